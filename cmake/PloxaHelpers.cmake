@@ -1,0 +1,47 @@
+# Shared build helpers: one static library per subsystem, one test executable per suite.
+
+set(PLOXA_WARNINGS -Wall -Wextra -Wshadow)
+if(PLOXA_WERROR)
+  list(APPEND PLOXA_WARNINGS -Werror)
+endif()
+
+if(PLOXA_SANITIZE STREQUAL "address")
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+elseif(PLOXA_SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
+# GLib headers (GStreamer) use "signals" and "slots" as identifiers.
+add_compile_definitions(QT_NO_KEYWORDS PLOXA_VERSION="${PROJECT_VERSION}")
+
+# ploxa_add_library(<folder> SOURCES ... [PUBLIC_LIBS ...])
+# Creates the static library ploxa_<folder> from src/<folder>; headers are included as
+# "<folder>/<file>.h" from the src/ root.
+function(ploxa_add_library folder)
+  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS" ${ARGN})
+  set(target ploxa_${folder})
+  add_library(${target} STATIC ${ARG_SOURCES})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_compile_options(${target} PRIVATE ${PLOXA_WARNINGS})
+  target_link_libraries(${target} PUBLIC ${ARG_PUBLIC_LIBS})
+endfunction()
+
+# ploxa_add_test(<name> SOURCES ... LIBS ...)
+# A GoogleTest executable registered with CTest; every test runs offscreen with a
+# silent audio sink and without touching the user's real folders.
+function(ploxa_add_test name)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${PLOXA_WARNINGS})
+  target_link_libraries(${name} PRIVATE ploxa_test_support ${ARG_LIBS} GTest::gtest GTest::gmock)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT ${ARG_TIMEOUT}
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PLOXA_AUDIO_SINK=fakesink;PLOXA_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;PLOXA_PROGRAM_DIR=${PLOXA_PROGRAM_DIR}")
+endfunction()

@@ -1,0 +1,343 @@
+#include "storage/customdatamanager.h"
+
+#include "storage/databaseerror.h"
+#include "storage/sqlretry.h"
+
+#include <QFileInfo>
+#include <QLocale>
+
+#include <sqlite3.h>
+
+#include <chrono>
+
+namespace {
+
+constexpr int BeginRetryLimit = 200; // 10 ms apart: two seconds of a failing BEGIN
+
+// Holds the connection's own mutex so a statement sequence and the error text it produces
+// are not interleaved with other threads' calls.
+class TConnectionLock
+{
+public:
+    explicit TConnectionLock(sqlite3* db) : Mutex(sqlite3_db_mutex(db)) { sqlite3_mutex_enter(Mutex); }
+    ~TConnectionLock() { sqlite3_mutex_leave(Mutex); }
+    TConnectionLock(const TConnectionLock&) = delete;
+    TConnectionLock& operator=(const TConnectionLock&) = delete;
+
+private:
+    sqlite3_mutex* Mutex;
+};
+
+[[noreturn]] void RaiseLast(sqlite3* db, int rc)
+{
+    const char* message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    throw EDatabaseError(rc, QString::fromUtf8(message ? message : ""));
+}
+
+void Bind(sqlite3* db, sqlite3_stmt* statement, int index, const QVariant& value)
+{
+    int rc = SQLITE_OK;
+    if (value.isNull()) {
+        rc = sqlite3_bind_null(statement, index);
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::ULong:
+        case QMetaType::ULongLong:
+            rc = sqlite3_bind_int64(statement, index, value.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(statement, index, value.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = value.toByteArray();
+            rc = sqlite3_bind_blob(statement, index, bytes.constData(), int(bytes.size()),
+                                   SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray text = value.toString().toUtf8();
+            rc = sqlite3_bind_text(statement, index, text.constData(), int(text.size()),
+                                   SQLITE_TRANSIENT);
+            break;
+        }
+        }
+    }
+    if (rc != SQLITE_OK)
+        RaiseLast(db, rc);
+}
+
+// Binds the statement's parameters from params starting at *next; advances *next.
+void BindAll(sqlite3* db, sqlite3_stmt* statement, const TSqlParams& params, qsizetype* next)
+{
+    const int count = sqlite3_bind_parameter_count(statement);
+    for (int i = 1; i <= count; ++i) {
+        if (*next >= params.size())
+            throw EDatabaseError(QStringLiteral("Too few values for the statement's parameters"));
+        Bind(db, statement, i, params.at((*next)++));
+    }
+}
+
+struct TStatementGuard
+{
+    sqlite3_stmt* Statement = nullptr;
+    ~TStatementGuard() { sqlite3_finalize(Statement); }
+};
+
+} // namespace
+
+TCustomDataManager::TCustomDataManager(QObject* owner, bool onlyIfExists, const QString& baseName,
+                                       const QString& folder)
+    : TCustomDataManager(owner, onlyIfExists, baseName, folder, TDeferUpgrade{})
+{
+    if (IsOpen())
+        TCustomDataManager::UpgradeSchema();
+}
+
+TCustomDataManager::TCustomDataManager(QObject* owner, bool onlyIfExists, const QString& baseName,
+                                       const QString& folder, TDeferUpgrade)
+    : QObject(owner)
+{
+    QString dir = folder;
+    if (!dir.isEmpty() && !dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    DatabaseFileName = dir + baseName + QStringLiteral(".db");
+    OpenFile(onlyIfExists);
+}
+
+TCustomDataManager::~TCustomDataManager()
+{
+    CloseConnection();
+}
+
+void TCustomDataManager::CloseConnection()
+{
+    if (Database)
+        sqlite3_close_v2(Database); // an error while closing is of no use to anyone here
+    Database = nullptr;
+}
+
+void TCustomDataManager::OpenFile(bool onlyIfExists)
+{
+    const bool exists = QFileInfo::exists(DatabaseFileName);
+    if (!exists && onlyIfExists)
+        return;
+
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
+    if (!exists)
+        flags |= SQLITE_OPEN_CREATE;
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(DatabaseFileName.toUtf8().constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        throw EDatabaseError::WithText(rc, (exists ? QStringLiteral("Cannot open file %1")
+                                                   : QStringLiteral("Cannot create file %1"))
+                                               .arg(DatabaseFileName));
+    }
+    Database = db;
+    // Stored statements quote text values in double quotes; keep that working whatever the
+    // library's compile-time default is.
+    sqlite3_db_config(Database, SQLITE_DBCONFIG_DQS_DML, 1, nullptr);
+    sqlite3_db_config(Database, SQLITE_DBCONFIG_DQS_DDL, 1, nullptr);
+    sqlite3_extended_result_codes(Database, 0);
+
+    if (!exists) {
+        try {
+            InitializeNewDatabase();
+        } catch (const EDatabaseError& error) {
+            CloseConnection();
+            throw EDatabaseError::WithText(error.Code(), QStringLiteral("Cannot create file %1: %2")
+                                                   .arg(DatabaseFileName, error.Message()));
+        }
+        return;
+    }
+    // A file that is not a database (or is damaged) shows itself at the first read; name the
+    // file in the error and leave its content alone.
+    try {
+        ScalarInt(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
+    } catch (const EDatabaseError& error) {
+        CloseConnection();
+        throw EDatabaseError::WithText(error.Code(), QStringLiteral("Cannot open file %1: %2")
+                                               .arg(DatabaseFileName, error.Message()));
+    }
+}
+
+void TCustomDataManager::InitializeNewDatabase()
+{
+    Exec(QStringLiteral(
+        "CREATE TABLE ploxa_db_version (    id      INTEGER NOT NULL PRIMARY KEY  , version INTEGER NOT NULL);"));
+    Exec(QStringLiteral("INSERT INTO ploxa_db_version(id, version) VALUES (1, 0)"));
+}
+
+void TCustomDataManager::RequireOpen() const
+{
+    if (!Database)
+        throw EDatabaseError::WithText(SQLITE_CANTOPEN,
+                                       QStringLiteral("Cannot open file %1").arg(DatabaseFileName));
+}
+
+void TCustomDataManager::UpgradeSchema()
+{
+    SchemaVersion = ScalarInt(QStringLiteral("SELECT version FROM ploxa_db_version"));
+}
+
+void TCustomDataManager::Exec(const QString& sql, const TSqlParams& params)
+{
+    RequireOpen();
+    const QByteArray text = sql.toUtf8();
+    TConnectionLock lock(Database);
+    const char* tail = text.constData();
+    const char* end = tail + text.size();
+    qsizetype nextParam = 0;
+    while (tail < end) {
+        TStatementGuard guard;
+        const char* rest = nullptr;
+        int rc = sqlite3_prepare_v2(Database, tail, int(end - tail), &guard.Statement, &rest);
+        if (rc != SQLITE_OK)
+            RaiseLast(Database, rc);
+        tail = rest;
+        if (!guard.Statement)
+            continue; // blanks or a lone ";"
+        BindAll(Database, guard.Statement, params, &nextParam);
+        do {
+            rc = sqlite3_step(guard.Statement);
+        } while (rc == SQLITE_ROW);
+        if (rc != SQLITE_DONE)
+            RaiseLast(Database, rc);
+    }
+}
+
+TRowSet TCustomDataManager::OpenQuery(const QString& sql, const TSqlParams& params)
+{
+    RequireOpen();
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* statement = nullptr;
+    {
+        TConnectionLock lock(Database);
+        const int rc =
+            sqlite3_prepare_v2(Database, text.constData(), int(text.size()), &statement, nullptr);
+        if (rc != SQLITE_OK)
+            RaiseLast(Database, rc);
+        if (!statement)
+            throw EDatabaseError(QStringLiteral("Empty query"));
+        try {
+            qsizetype next = 0;
+            BindAll(Database, statement, params, &next);
+        } catch (...) {
+            sqlite3_finalize(statement);
+            throw;
+        }
+    }
+    return TRowSet(Database, statement);
+}
+
+int TCustomDataManager::ScalarInt(const QString& sql, const TSqlParams& params)
+{
+    TRowSet rows = OpenQuery(sql, params);
+    return rows.Eof() ? -1 : rows.FieldInt(0);
+}
+
+QString TCustomDataManager::ScalarStr(const QString& sql, const TSqlParams& params)
+{
+    TRowSet rows = OpenQuery(sql, params);
+    return rows.Eof() ? QString() : rows.FieldStr(0);
+}
+
+qint64 TCustomDataManager::LastInsertRowId() const
+{
+    RequireOpen();
+    return sqlite3_last_insert_rowid(Database);
+}
+
+void TCustomDataManager::RunTransactionStatement(const char* sql)
+{
+    Exec(QString::fromLatin1(sql));
+}
+
+void TCustomDataManager::BeginTransaction()
+{
+    RequireOpen();
+    const std::thread::id me = std::this_thread::get_id();
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> guard(TransactionLock);
+            if (TransactionCount > 0 && TransactionOwner == me) {
+                ++TransactionCount;
+                return;
+            }
+            if (TransactionCount == 0) {
+                TransactionCount = 1;
+                TransactionOwner = me;
+                break;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    // BEGIN fails while another process holds the file; retry for a while, then give up so a
+    // read-only or damaged file cannot hang the caller.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            RunTransactionStatement("BEGIN DEFERRED TRANSACTION");
+            return;
+        } catch (const EDatabaseError&) {
+            if (attempt >= BeginRetryLimit) {
+                std::lock_guard<std::mutex> guard(TransactionLock);
+                TransactionCount = 0;
+                TransactionOwner = {};
+                throw;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+}
+
+void TCustomDataManager::Commit()
+{
+    {
+        std::lock_guard<std::mutex> guard(TransactionLock);
+        if (TransactionCount == 0)
+            return;
+        if (--TransactionCount > 0)
+            return;
+        TransactionOwner = {};
+    }
+    try {
+        RunTransactionStatement("COMMIT TRANSACTION;");
+    } catch (...) {
+        // A failed COMMIT leaves the transaction open; end it so later work is not stuck in it.
+        if (Database && sqlite3_get_autocommit(Database) == 0)
+            sqlite3_exec(Database, "ROLLBACK TRANSACTION;", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+void TCustomDataManager::Rollback()
+{
+    {
+        std::lock_guard<std::mutex> guard(TransactionLock);
+        if (TransactionCount == 0)
+            return;
+        if (--TransactionCount > 0)
+            return;
+        TransactionOwner = {};
+    }
+    if (Database && sqlite3_get_autocommit(Database) == 0)
+        RunTransactionStatement("ROLLBACK TRANSACTION;");
+}
+
+QString TCustomDataManager::QuoteSql(const QString& text)
+{
+    QString quoted = text;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString TCustomDataManager::FloatSql(double value)
+{
+    return QString::number(value, 'g', 15).replace(QLatin1Char(','), QLatin1Char('.'));
+}

@@ -56,14 +56,12 @@ void Bind(sqlite3* db, sqlite3_stmt* statement, int index, const QVariant& value
             break;
         case QMetaType::QByteArray: {
             const QByteArray bytes = value.toByteArray();
-            rc = sqlite3_bind_blob(statement, index, bytes.constData(), int(bytes.size()),
-                                   SQLITE_TRANSIENT);
+            rc = sqlite3_bind_blob(statement, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
             break;
         }
         default: {
             const QByteArray text = value.toString().toUtf8();
-            rc = sqlite3_bind_text(statement, index, text.constData(), int(text.size()),
-                                   SQLITE_TRANSIENT);
+            rc = sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
             break;
         }
         }
@@ -135,9 +133,9 @@ void TCustomDataManager::OpenFile(bool onlyIfExists)
     const int rc = sqlite3_open_v2(DatabaseFileName.toUtf8().constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close_v2(db);
-        throw EDatabaseError::WithText(rc, (exists ? QStringLiteral("Cannot open file %1")
-                                                   : QStringLiteral("Cannot create file %1"))
-                                               .arg(DatabaseFileName));
+        throw EDatabaseError::WithText(
+            rc, (exists ? QStringLiteral("Cannot open file %1") : QStringLiteral("Cannot create file %1"))
+                    .arg(DatabaseFileName));
     }
     Database = db;
     // Stored statements quote text values in double quotes; keep that working whatever the
@@ -151,8 +149,9 @@ void TCustomDataManager::OpenFile(bool onlyIfExists)
             InitializeNewDatabase();
         } catch (const EDatabaseError& error) {
             CloseConnection();
-            throw EDatabaseError::WithText(error.Code(), QStringLiteral("Cannot create file %1: %2")
-                                                   .arg(DatabaseFileName, error.Message()));
+            throw EDatabaseError::WithText(
+                error.Code(),
+                QStringLiteral("Cannot create file %1: %2").arg(DatabaseFileName, error.Message()));
         }
         return;
     }
@@ -162,15 +161,15 @@ void TCustomDataManager::OpenFile(bool onlyIfExists)
         ScalarInt(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
     } catch (const EDatabaseError& error) {
         CloseConnection();
-        throw EDatabaseError::WithText(error.Code(), QStringLiteral("Cannot open file %1: %2")
-                                               .arg(DatabaseFileName, error.Message()));
+        throw EDatabaseError::WithText(
+            error.Code(), QStringLiteral("Cannot open file %1: %2").arg(DatabaseFileName, error.Message()));
     }
 }
 
 void TCustomDataManager::InitializeNewDatabase()
 {
-    Exec(QStringLiteral(
-        "CREATE TABLE ploxa_db_version (    id      INTEGER NOT NULL PRIMARY KEY  , version INTEGER NOT NULL);"));
+    Exec(QStringLiteral("CREATE TABLE ploxa_db_version (    id      INTEGER NOT NULL PRIMARY KEY  , version "
+                        "INTEGER NOT NULL);"));
     Exec(QStringLiteral("INSERT INTO ploxa_db_version(id, version) VALUES (1, 0)"));
 }
 
@@ -219,8 +218,7 @@ TRowSet TCustomDataManager::OpenQuery(const QString& sql, const TSqlParams& para
     sqlite3_stmt* statement = nullptr;
     {
         TConnectionLock lock(Database);
-        const int rc =
-            sqlite3_prepare_v2(Database, text.constData(), int(text.size()), &statement, nullptr);
+        const int rc = sqlite3_prepare_v2(Database, text.constData(), int(text.size()), &statement, nullptr);
         if (rc != SQLITE_OK)
             RaiseLast(Database, rc);
         if (!statement)

@@ -24,8 +24,7 @@ public:
     // Opens <folder><baseName>.db. When the file is missing: with onlyIfExists the manager stays
     // closed, else the file is created with its version table at version 0. Raises
     // EDatabaseError ("Cannot open file %s", "Cannot create file %s", "SQLite Error %d - %s").
-    TCustomDataManager(QObject* owner, bool onlyIfExists, const QString& baseName,
-                       const QString& folder);
+    TCustomDataManager(QObject* owner, bool onlyIfExists, const QString& baseName, const QString& folder);
     ~TCustomDataManager() override;
 
     bool IsOpen() const { return Database != nullptr; }
@@ -58,9 +57,11 @@ public:
 
 protected:
     // For subclasses that run their own UpgradeSchema once their construction is complete.
-    struct TDeferUpgrade {};
-    TCustomDataManager(QObject* owner, bool onlyIfExists, const QString& baseName,
-                       const QString& folder, TDeferUpgrade);
+    struct TDeferUpgrade
+    {
+    };
+    TCustomDataManager(QObject* owner, bool onlyIfExists, const QString& baseName, const QString& folder,
+                       TDeferUpgrade);
 
     void SetVersion(int version) { SchemaVersion = version; }
     sqlite3* Connection() const { return Database; }

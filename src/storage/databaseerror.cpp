@@ -12,8 +12,7 @@ EDatabaseError::EDatabaseError(int code, const QString& message)
 {
 }
 
-EDatabaseError::EDatabaseError(const QString& message)
-    : std::runtime_error(message.toStdString())
+EDatabaseError::EDatabaseError(const QString& message) : std::runtime_error(message.toStdString())
 {
 }
 

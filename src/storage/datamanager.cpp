@@ -16,6 +16,11 @@ constexpr int NewObjectIdRetryLimit = 100;
 }
 
 TDataManager::TDataManager(QObject* owner, const QString& folder, int languageId)
+    : TDataManager(owner, folder, languageId, LastSchemaVersion)
+{
+}
+
+TDataManager::TDataManager(QObject* owner, const QString& folder, int languageId, int targetVersion)
     : TCustomDataManager(owner, false, QStringLiteral("ploxa"), folder, TDeferUpgrade{}),
       UserLanguageId(languageId)
 {
@@ -24,11 +29,10 @@ TDataManager::TDataManager(QObject* owner, const QString& folder, int languageId
         throw EDatabaseError::WithText(SQLITE_READONLY,
                                        QStringLiteral("Cannot open file %1 for writing").arg(FileName()));
     }
-    UpgradeSchema();
+    UpgradeSchemaTo(targetVersion);
 }
 
-TDataManager::TDataManager(QObject* owner)
-    : TDataManager(owner, HomeFolder(), DefaultLanguageId())
+TDataManager::TDataManager(QObject* owner) : TDataManager(owner, HomeFolder(), DefaultLanguageId())
 {
 }
 
@@ -76,8 +80,7 @@ int TDataManager::NewObjectId()
 
 int TDataManager::GetConfigInt(const QString& key, int defaultValue)
 {
-    const int value =
-        ScalarInt(QStringLiteral("SELECT int_value FROM ploxa_config WHERE name = ?"), {key});
+    const int value = ScalarInt(QStringLiteral("SELECT int_value FROM ploxa_config WHERE name = ?"), {key});
     return value == -1 ? defaultValue : value;
 }
 

@@ -16,6 +16,8 @@ public:
     // (see util/localeid.h). Raises EDatabaseError when the file cannot be opened, created,
     // written or upgraded; the file is then left as it was.
     TDataManager(QObject* owner, const QString& folder, int languageId);
+    // The same, but stops the upgrade at targetVersion (files of older versions for tests).
+    TDataManager(QObject* owner, const QString& folder, int languageId, int targetVersion);
     // Folder: the home folder; language: the user's locale.
     explicit TDataManager(QObject* owner = nullptr);
 

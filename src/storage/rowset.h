@@ -24,10 +24,10 @@ public:
 
     bool HasField(const char* name) const;
     bool FieldIsNull(const char* name) const;
-    QString FieldStr(const char* name) const;     // NULL reads as empty
-    int FieldInt(const char* name) const;         // NULL reads as 0
-    qint64 FieldInt64(const char* name) const;    // NULL reads as 0
-    double FieldFloat(const char* name) const;    // NULL reads as 0
+    QString FieldStr(const char* name) const;  // NULL reads as empty
+    int FieldInt(const char* name) const;      // NULL reads as 0
+    qint64 FieldInt64(const char* name) const; // NULL reads as 0
+    double FieldFloat(const char* name) const; // NULL reads as 0
 
     int ColumnCount() const;
     QString FieldStr(int column) const;

@@ -1,20 +1,33 @@
 #include "util/translate.h"
 
 namespace {
-TTranslator& CurrentTranslator()
+struct TTranslationHook
 {
-    static TTranslator translator;
-    return translator;
+    TTranslator Translator;
+    QString LanguageCode;
+};
+
+TTranslationHook& CurrentHook()
+{
+    static TTranslationHook hook;
+    return hook;
 }
 } // namespace
 
 QString Translate(const QString& text)
 {
-    const TTranslator& translator = CurrentTranslator();
+    const TTranslator& translator = CurrentHook().Translator;
     return translator ? translator(text) : text;
 }
 
-void SetTranslator(TTranslator translator)
+void SetTranslator(TTranslator translator, const QString& languageCode)
 {
-    CurrentTranslator() = std::move(translator);
+    TTranslationHook& hook = CurrentHook();
+    hook.LanguageCode = translator ? languageCode : QString();
+    hook.Translator = std::move(translator);
+}
+
+QString TranslationLanguageCode()
+{
+    return CurrentHook().LanguageCode;
 }

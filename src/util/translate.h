@@ -9,6 +9,12 @@ using TTranslator = std::function<QString(const QString&)>;
 
 QString Translate(const QString& text);
 
-// Installs (or, with an empty function, removes) the process-wide translator. Call from the
-// UI thread during start-up or shutdown, while no other thread translates.
-void SetTranslator(TTranslator translator);
+// Installs (or, with an empty function, removes) the process-wide translator together with
+// the code of the language it translates to ("rus", "ukr", ...; empty for the built-in
+// English). Call from the UI thread during start-up or shutdown, while no other thread
+// translates.
+void SetTranslator(TTranslator translator, const QString& languageCode = QString());
+
+// The code given with the installed translator; empty when none is installed. Relative
+// times pick their plural forms by it.
+QString TranslationLanguageCode();

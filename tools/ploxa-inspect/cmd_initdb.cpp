@@ -33,5 +33,6 @@ int InitDb(const QStringList& args)
     }
 }
 
-const TInspectCommand command("init-db", "DIR   open or create DIR/ploxa.db and print its schema version", InitDb);
+const TInspectCommand command("init-db", "DIR   open or create DIR/ploxa.db and print its schema version",
+                              InitDb);
 } // namespace

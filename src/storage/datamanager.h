@@ -4,6 +4,9 @@
 // other part touches data; safe to call from any thread.
 #include "storage/customdatamanager.h"
 #include "storage/lookuplist.h"
+// Catalogue writes
+#include "storage/catalogrecords.h"
+#include "storage/sqlscript.h"
 
 class TDataManager : public TCustomDataManager
 {
@@ -49,6 +52,62 @@ public:
     TLookupList MediaGenres;
 
     int LanguageId() const { return UserLanguageId; }
+
+    // ---- Catalogue writes (catalogwrites.cpp) --------------------------------------------
+    // One write operation per kind of catalogue row. Values are bound as parameters; empty
+    // texts are stored as the empty text. Add and get-or-add operations take new ids from the
+    // id registry; Build operations only return a script, whose object insert comes first so
+    // every station or article owns an object id: join built scripts in the order they were
+    // built and run them with ExecScript inside one transaction. Errors of the statements
+    // reach the caller (EDatabaseError) unless an operation says otherwise. Any thread.
+
+    // Runs a (possibly joined) script with its values; an empty script does nothing.
+    void ExecScript(const TSqlScript& script);
+
+    // Media library. An empty title becomes the file name without folder and last extension.
+    int AddMediaFile(int folderId, const QString& filePath, int track, const QString& comment,
+                     const QString& year, const QString& albumName, const QString& artistName,
+                     int genreId, const QString& title);
+    // Returns the folder's id under that parent, adding it when missing; existed is set to
+    // true (never cleared) when the folder was already stored.
+    int AddMediaFolder(int parentId, const QString& path, bool& existed);
+    int AddPlaylist(const QString& name);
+    void RenamePlaylist(int playlistId, const QString& name);
+    // True when the link exists afterwards (also when it existed before); errors give false.
+    bool AddFileToPlaylist(int fileId, int playlistId);
+
+    // Stations. The checks of the dialogs and the import come before these.
+    int AddRadioStation(const TStationRecord& station);
+    int AddTVStation(const TStationRecord& station);
+    TSqlScript BuildRadioStationInsert(const TStationRecord& station) const;
+    TSqlScript BuildTVStationInsert(const TStationRecord& station) const;
+    // Rewrites every column of the station.
+    void UpdateRadioStation(int stationId, const TStationRecord& station);
+    void UpdateTVStation(int stationId, const TStationRecord& station);
+
+    // Feeds. Callers check first that the feed url, or the article link within its channel,
+    // is not stored yet.
+    int AddRssChannel(const TRssChannelRecord& channel);
+    // Only the given values (non-empty texts, frequency other than -1) are written; names and
+    // descriptions lose surrounding blanks and control characters. Empty script: nothing given.
+    TSqlScript BuildRssChannelUpdate(int channelId, const TRssChannelRecord& channel) const;
+    void UpdateRssChannel(int channelId, const TRssChannelRecord& channel);
+    TSqlScript BuildRssArticleInsert(const TRssArticleRecord& article) const;
+
+    // Books. Lookups compare the stored text exactly (case-sensitive). An empty sequence name
+    // gives 0 and writes nothing; an existing book is returned unchanged.
+    int GetOrAddBookAuthor(const QString& name);
+    int GetOrAddBookSequence(const QString& name);
+    int GetOrAddBook(int authorId, const QString& title, int numberInSequence, int sequenceId,
+                     const QString& url);
+
+    // Sites and weather. An existing site or city is returned unchanged.
+    int GetOrAddSite(const QString& name, const QString& url, const QString& changeRules,
+                     bool monitorChanges);
+    // Writes the non-empty texts and always the monitor flag.
+    void UpdateSite(int siteId, const TSiteRecord& site);
+    int GetOrAddWeatherCity(const QString& name);
+    // ---- end of catalogue writes -------------------------------------------------------
 
 private:
     int UserLanguageId;

@@ -1,0 +1,164 @@
+#include "storage/stationimport.h"
+
+#include "storage/customdatamanager.h"
+#include "storage/datamanager.h"
+#include "util/folders.h"
+#include "util/translate.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+struct TKindTexts
+{
+    const char* Table;
+    const char* Key;
+    const char* Title;
+    const char* Message;
+};
+
+const TKindTexts RadioTexts{
+    "ploxa_radio_station", "radio_import_id", "Importing radio stations",
+    "Please wait while Ploxa importing radio stations from library. This performed once after installation."};
+const TKindTexts TVTexts{
+    "ploxa_tv_station", "tv_import_id", "Importing TV stations",
+    "Please wait while Ploxa importing TV stations from library. This performed once after installation."};
+
+// A catalogue row; a missing column raises, which aborts the import.
+TStationRecord ReadStation(const TRowSet& row)
+{
+    TStationRecord station;
+    station.Name = row.FieldStr("name");
+    station.StreamUrl = row.FieldStr("stream_url");
+    station.Url = row.FieldStr("url");
+    station.ImageUrl = row.FieldStr("image_url");
+    station.Description = row.FieldStr("description");
+    station.LanguageId = row.FieldInt("language_id");
+    station.CountryId = row.FieldInt("country_id");
+    station.CategoryId = row.FieldInt("category_id");
+    for (int i = 0; i < TStationRecord::AltStreamCount; ++i)
+        station.AltStreamUrls[size_t(i)] =
+            row.FieldStr(QByteArray("stream_url" + QByteArray::number(i + 2)).constData());
+    return station;
+}
+
+// Counts of the chunk being collected; they join the result only once the chunk is committed.
+struct TChunk
+{
+    TSqlScript Batch;
+    int Rows = 0;
+    int Inserted = 0;
+    int Skipped = 0;
+};
+
+void CommitChunk(TDataManager& db, const char* key, int last, TChunk& chunk, TStationImportResult& result)
+{
+    db.ExecScript(chunk.Batch);
+    db.SetConfigInt(QLatin1String(key), last);
+    db.Commit();
+    ++result.Commits;
+    result.Processed += chunk.Rows;
+    result.Inserted += chunk.Inserted;
+    result.Skipped += chunk.Skipped;
+    chunk = TChunk();
+}
+
+} // namespace
+
+TStationImportResult ImportStations(TDataManager& db, EStationKind kind, const TStationImportOptions& options)
+{
+    const TKindTexts& texts = kind == EStationKind::Radio ? RadioTexts : TVTexts;
+    const QString table = QLatin1String(texts.Table);
+    const int chunkSize = std::max(1, options.ChunkSize);
+    TImportProgress* progress = options.Progress;
+    const QString folder = options.LibraryFolder.isEmpty() ? ProgramFolder() : options.LibraryFolder;
+
+    TStationImportResult result;
+    bool windowOpen = false;
+    try {
+        db.BeginTransaction();
+        // Without library.db the manager stays closed and its first statement raises.
+        TCustomDataManager library(nullptr, true, QStringLiteral("library"), folder);
+        int last = db.GetConfigInt(QLatin1String(texts.Key), -1);
+        const int total =
+            library.ScalarInt(QStringLiteral("SELECT COUNT(1) FROM %1 WHERE id > ?").arg(table), {last});
+        result.Total = std::max(total, 0);
+        if (total > 0) {
+            if (progress) {
+                windowOpen = true;
+                progress->ShowWaitWindow(Translate(QLatin1String(texts.Title)),
+                                         Translate(QLatin1String(texts.Message)));
+                progress->SetProgressMax(100);
+            }
+            const QString duplicateCheck =
+                QStringLiteral("SELECT id FROM %1 WHERE stream_url = ?").arg(table);
+            TChunk chunk;
+            int count = 0;
+            {
+                // The key only advances correctly over rows in ascending id.
+                TRowSet rows = library.OpenQuery(
+                    QStringLiteral("SELECT * FROM %1 WHERE id > ? ORDER BY id").arg(table), {last});
+                for (; !rows.Eof(); rows.Next()) {
+                    const TStationRecord station = ReadStation(rows);
+                    if (db.ScalarInt(duplicateCheck, {station.StreamUrl}) < 1) {
+                        chunk.Batch.Append(kind == EStationKind::Radio ? db.BuildRadioStationInsert(station)
+                                                                       : db.BuildTVStationInsert(station));
+                        ++chunk.Inserted;
+                    } else {
+                        ++chunk.Skipped;
+                    }
+                    ++count;
+                    ++chunk.Rows;
+                    if (progress)
+                        progress->SetProgress(int(std::min<qint64>(100, qint64(count) * 100 / total)));
+                    last = rows.FieldInt("id");
+                    if (count % chunkSize == 0) {
+                        CommitChunk(db, texts.Key, last, chunk, result);
+                        db.BeginTransaction();
+                    }
+                }
+            }
+            if (windowOpen) {
+                windowOpen = false;
+                progress->CloseWaitWindow();
+            }
+            db.ExecScript(chunk.Batch);
+            db.SetConfigInt(QLatin1String(texts.Key), last);
+            db.Commit();
+            if (chunk.Rows > 0)
+                ++result.Commits;
+            result.Processed += chunk.Rows;
+            result.Inserted += chunk.Inserted;
+            result.Skipped += chunk.Skipped;
+        } else {
+            db.Commit();
+        }
+    } catch (const std::exception& error) {
+        result.Failed = true;
+        result.Error = QString::fromUtf8(error.what());
+        if (windowOpen) {
+            try {
+                progress->CloseWaitWindow();
+            } catch (...) {
+                // The rollback below matters more than the window.
+            }
+        }
+        try {
+            db.Rollback();
+        } catch (const std::exception&) {
+            // The connection ends the transaction itself when it cannot roll back.
+        }
+    }
+    return result;
+}
+
+TStationImportResult ImportRadioStations(TDataManager& db, TImportProgress* progress)
+{
+    return ImportStations(db, EStationKind::Radio, {QString(), 500, progress});
+}
+
+TStationImportResult ImportTVStations(TDataManager& db, TImportProgress* progress)
+{
+    return ImportStations(db, EStationKind::TV, {QString(), 500, progress});
+}

@@ -1,0 +1,46 @@
+#include "net/uithread.h"
+
+#include "net/netlog.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <exception>
+
+namespace {
+void RunGuarded(const std::function<void()>& fn)
+{
+    try {
+        fn();
+    } catch (const std::exception& error) {
+        qCWarning(lcNet) << "callback failed:" << error.what();
+    } catch (...) {
+        qCWarning(lcNet) << "callback failed";
+    }
+}
+} // namespace
+
+bool IsUiThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
+
+void RunOnUiThread(const std::function<void()>& fn)
+{
+    if (IsUiThread()) {
+        RunGuarded(fn);
+        return;
+    }
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&fn] { RunGuarded(fn); }, Qt::BlockingQueuedConnection);
+}
+
+void WaitProcessingEvents(const std::function<bool()>& done)
+{
+    const bool pump = QCoreApplication::instance() && IsUiThread();
+    while (!done()) {
+        if (pump)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(2);
+    }
+}

@@ -1,0 +1,14 @@
+#pragma once
+// Dates of the item rows are day numbers: days since 1899-12-30 in local time, the fraction
+// being the time of day.
+#include <QDateTime>
+#include <QString>
+
+double DayNumberOf(const QDateTime& moment);
+QDateTime DateTimeOfDayNumber(double dayNumber);
+double NowDayNumber();
+// The day number as "yyyy-mm-dd-hh-nn-ss" (the sort key of feed articles); empty when the
+// number is not positive or past the year 9999.
+QString DayNumberKey(double dayNumber);
+// The same key as a count of whole seconds, ordered as the texts are; -1 for the empty key.
+qint64 DayNumberSecond(double dayNumber);

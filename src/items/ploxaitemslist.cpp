@@ -1,0 +1,206 @@
+#include "items/ploxaitemslist.h"
+
+#include "items/compareitems.h"
+#include "items/ploxacustomitem.h"
+
+#include <algorithm>
+
+TPloxaItemsList::~TPloxaItemsList()
+{
+    // Detach from the items still held so none keeps a dangling owner.
+    std::lock_guard guard(Mutex);
+    for (TPloxaCustomItem* item : std::as_const(List))
+        UnregisterFrom(item);
+    List.clear();
+    Members.clear();
+    ById.clear();
+}
+
+void TPloxaItemsList::RegisterWith(TPloxaCustomItem* item)
+{
+    std::lock_guard owner(item->OwnerLock);
+    item->Owners.push_back(this);
+}
+
+void TPloxaItemsList::UnregisterFrom(TPloxaCustomItem* item)
+{
+    std::lock_guard owner(item->OwnerLock);
+    auto& owners = item->Owners;
+    const auto it = std::find(owners.begin(), owners.end(), this);
+    if (it != owners.end())
+        owners.erase(it);
+}
+
+void TPloxaItemsList::AddUnlocked(TPloxaCustomItem* item)
+{
+    Members.emplace(item, item->Id);
+    if (IndexIds)
+        ById.emplace(item->Id, item);
+}
+
+void TPloxaItemsList::EraseUnlocked(TPloxaCustomItem* item)
+{
+    // Items mostly leave from the end (FreeAll, registry teardown), so search backwards.
+    const qsizetype index = List.lastIndexOf(item);
+    if (index >= 0)
+        List.removeAt(index);
+    const auto member = Members.find(item);
+    if (member == Members.end())
+        return;
+    if (IndexIds) {
+        auto [first, last] = ById.equal_range(member->second);
+        for (auto it = first; it != last; ++it) {
+            if (it->second == item) {
+                ById.erase(it);
+                break;
+            }
+        }
+    }
+    Members.erase(member);
+}
+
+void TPloxaItemsList::Add(TPloxaCustomItem* item)
+{
+    if (!item)
+        return;
+    std::lock_guard guard(Mutex);
+    IsSorted = false;
+    if (Members.count(item))
+        return;
+    RegisterWith(item);
+    List.append(item);
+    AddUnlocked(item);
+}
+
+void TPloxaItemsList::Insert(int index, TPloxaCustomItem* item)
+{
+    if (!item)
+        return;
+    std::lock_guard guard(Mutex);
+    IsSorted = false;
+    if (Members.count(item)) {
+        List.removeAt(List.indexOf(item));
+    } else {
+        RegisterWith(item);
+        AddUnlocked(item);
+    }
+    List.insert(std::clamp<qsizetype>(index, 0, List.size()), item);
+}
+
+void TPloxaItemsList::Remove(TPloxaCustomItem* item)
+{
+    std::lock_guard guard(Mutex);
+    IsSorted = false;
+    if (!item || !Members.count(item))
+        return;
+    EraseUnlocked(item);
+    UnregisterFrom(item);
+}
+
+void TPloxaItemsList::RemoveDestroyed(TPloxaCustomItem* item)
+{
+    std::lock_guard guard(Mutex);
+    if (Members.count(item)) {
+        IsSorted = false;
+        EraseUnlocked(item);
+    }
+}
+
+void TPloxaItemsList::FreeAll()
+{
+    // The lock is not held while an item dies: its destructor takes the locks of its other
+    // lists, and holding this one meanwhile would order list locks against each other.
+    for (;;) {
+        TPloxaCustomItem* item = nullptr;
+        {
+            std::lock_guard guard(Mutex);
+            if (List.isEmpty())
+                return;
+            item = List.last();
+            EraseUnlocked(item);
+            UnregisterFrom(item);
+        }
+        delete item;
+    }
+}
+
+TPloxaCustomItem* TPloxaItemsList::FindById(int id) const
+{
+    std::lock_guard guard(Mutex);
+    if (IndexIds) {
+        const auto matches = ById.count(id);
+        if (matches == 0)
+            return nullptr;
+        if (matches == 1) {
+            TPloxaCustomItem* item = ById.find(id)->second;
+            return item->Id == id ? item : nullptr;
+        }
+    }
+    for (TPloxaCustomItem* item : List) {
+        if (item->Id == id)
+            return item;
+    }
+    return nullptr;
+}
+
+TPloxaCustomItem* TPloxaItemsList::FindByName(const QString& name) const
+{
+    std::lock_guard guard(Mutex);
+    for (TPloxaCustomItem* item : List) {
+        if (item->Name == name)
+            return item;
+    }
+    return nullptr;
+}
+
+TPloxaCustomItem* TPloxaItemsList::Find(const TPloxaCustomItem* item) const
+{
+    std::lock_guard guard(Mutex);
+    return Members.count(item) ? const_cast<TPloxaCustomItem*>(item) : nullptr;
+}
+
+bool TPloxaItemsList::Contains(const TPloxaCustomItem* item) const
+{
+    return Find(item) != nullptr;
+}
+
+int TPloxaItemsList::IndexOf(const TPloxaCustomItem* item) const
+{
+    std::lock_guard guard(Mutex);
+    if (!Members.count(item))
+        return -1;
+    return int(List.indexOf(const_cast<TPloxaCustomItem*>(item)));
+}
+
+TPloxaCustomItem* TPloxaItemsList::GetAt(int index) const
+{
+    std::lock_guard guard(Mutex);
+    if (index < 0 || index >= List.size())
+        return nullptr;
+    return List.at(index);
+}
+
+int TPloxaItemsList::Count() const
+{
+    std::lock_guard guard(Mutex);
+    return int(List.size());
+}
+
+QList<TPloxaCustomItem*> TPloxaItemsList::Snapshot() const
+{
+    std::lock_guard guard(Mutex);
+    return List;
+}
+
+void TPloxaItemsList::Sort()
+{
+    std::lock_guard guard(Mutex);
+    if (IsSorted)
+        return;
+    // A stable merge sort: CompareItems is not a strict weak order across mixed kinds (articles
+    // by date, the rest by name), and a quicksort may then run past the ends of the list.
+    std::stable_sort(List.begin(), List.end(), [](const TPloxaCustomItem* a, const TPloxaCustomItem* b) {
+        return CompareItems(a, b) < 0;
+    });
+    IsSorted = true;
+}

@@ -1,0 +1,92 @@
+#pragma once
+// A thread-safe list of item references without duplicates, the list type of every item
+// relation (a category's children, the favourites, the registry lists).
+//
+// Ownership: the list never owns its items, except that FreeAll destroys them. Every list an
+// item sits in is registered in the item's OwnerLists, so destroying the item removes it from
+// every list, and destroying a list detaches it from the items it still holds.
+//
+// Threads: every operation takes the list's own (recursive) lock; any thread may call them.
+// Lock order: a list's lock is always taken before an item's owner lock, never the other way
+// round, so no thread ever waits for a list while holding an item's owner lock. Destroying
+// items and destroying lists is left to the user-interface thread (loader threads only add).
+#include <QList>
+#include <QString>
+
+#include <atomic>
+#include <mutex>
+#include <unordered_map>
+
+class TPloxaCustomItem;
+
+class TPloxaItemsList
+{
+public:
+    // indexIds: keep a hash of the ids for FindById. A list whose items get their Id only
+    // after they joined it (AllItems: the constructor adds them) passes false and searches.
+    explicit TPloxaItemsList(bool indexIds = true) : IndexIds(indexIds) {}
+    ~TPloxaItemsList();
+    TPloxaItemsList(const TPloxaItemsList&) = delete;
+    TPloxaItemsList& operator=(const TPloxaItemsList&) = delete;
+
+    // Appends the item unless it is present; clears Sorted either way.
+    void Add(TPloxaCustomItem* item);
+    // Moves the item to index (appends when index is past the end), adding it when absent.
+    void Insert(int index, TPloxaCustomItem* item);
+    // Clears Sorted and removes the item; an item not in the list is ignored.
+    void Remove(TPloxaCustomItem* item);
+    // Destroys every item of the list, last first; each leaves every list it was in.
+    void FreeAll();
+
+    // First item in list order with this id / exactly this name (case-sensitive), or null.
+    // In an indexed list an item's Id must not change while it sits in the list.
+    TPloxaCustomItem* FindById(int id) const;
+    TPloxaCustomItem* FindByName(const QString& name) const;
+    TPloxaCustomItem* Find(const TPloxaCustomItem* item) const;
+    bool Contains(const TPloxaCustomItem* item) const;
+    int IndexOf(const TPloxaCustomItem* item) const;
+    // Null when the index is out of range.
+    TPloxaCustomItem* GetAt(int index) const;
+    int Count() const;
+    // A copy of the items taken under the lock, for passes that call out while iterating.
+    QList<TPloxaCustomItem*> Snapshot() const;
+
+    // While locked, the caller may read Items() directly and call any operation of this list.
+    void Lock() const { Mutex.lock(); }
+    void Unlock() const { Mutex.unlock(); }
+    const QList<TPloxaCustomItem*>& Items() const { return List; }
+
+    // Sorts with CompareItems unless Sorted; then sets Sorted.
+    void Sort();
+    bool Sorted() const { return IsSorted.load(); }
+
+private:
+    friend class TPloxaCustomItem;
+    // Called by a dying item's destructor: drops the item without touching its owner lock.
+    void RemoveDestroyed(TPloxaCustomItem* item);
+    void AddUnlocked(TPloxaCustomItem* item);
+    void EraseUnlocked(TPloxaCustomItem* item);
+    void RegisterWith(TPloxaCustomItem* item);
+    void UnregisterFrom(TPloxaCustomItem* item);
+
+    const bool IndexIds;
+    mutable std::recursive_mutex Mutex;
+    QList<TPloxaCustomItem*> List;
+    // Each member with the id it was indexed under.
+    std::unordered_map<const TPloxaCustomItem*, int> Members;
+    std::unordered_multimap<int, TPloxaCustomItem*> ById;
+    std::atomic<bool> IsSorted{false};
+};
+
+// Holds a list's lock for a scope.
+class TItemsListLock
+{
+public:
+    explicit TItemsListLock(const TPloxaItemsList& list) : Locked(list) { Locked.Lock(); }
+    ~TItemsListLock() { Locked.Unlock(); }
+    TItemsListLock(const TItemsListLock&) = delete;
+    TItemsListLock& operator=(const TItemsListLock&) = delete;
+
+private:
+    const TPloxaItemsList& Locked;
+};

@@ -1,0 +1,51 @@
+#include "items/ploxamediafolder.h"
+
+#include "items/childloading.h"
+#include "items/ploxamediafile.h"
+#include "items/ploxaobjects.h"
+#include "storage/datamanager.h"
+
+#include <QFileInfo>
+
+QString TPloxaMediaFolder::LastPathComponent(const QString& path)
+{
+    qsizetype end = path.size();
+    while (end > 0 && (path.at(end - 1) == QLatin1Char('/') || path.at(end - 1) == QLatin1Char('\\')))
+        --end;
+    qsizetype start = end;
+    while (start > 0 && path.at(start - 1) != QLatin1Char('/') && path.at(start - 1) != QLatin1Char('\\'))
+        --start;
+    return path.mid(start, end - start);
+}
+
+QString TPloxaMediaFolder::GetDisplayName() const
+{
+    return LastPathComponent(FolderPath);
+}
+
+void TPloxaMediaFolder::LoadFromRow(const TRowSet& row)
+{
+    TPloxaCustomMediaFolder::LoadFromRow(row);
+    ParentId = std::max(0, row.FieldInt("parent_id"));
+    Linked = ParentId == 0;
+    FolderPath = row.FieldStr("folder");
+    Name = LastPathComponent(FolderPath);
+}
+
+int TPloxaMediaFolder::LoadChildren(int)
+{
+    TPloxaObjects& registry = RequireRegistry();
+    TDataManager& db = registry.DataManager();
+    int count = 0;
+    for (TRowSet row = db.OpenQuery(
+             QStringLiteral("SELECT fil.*  FROM ploxa_media_file fil WHERE fil.folder_id = ?"), {Id});
+         !row.Eof(); row.Next()) {
+        if (QFileInfo::exists(row.FieldStr("name"))) {
+            count += AddChildOnce(Children, FindOrLoadItem<TPloxaMediaFile>(registry.MediaFileList, row));
+        } else {
+            db.Exec(QStringLiteral("DELETE FROM ploxa_media_file WHERE id = ?"), {row.FieldInt("id")});
+        }
+    }
+    LoadState = 2;
+    return count;
+}

@@ -1,0 +1,31 @@
+#include "items/ploxamediaplaylist.h"
+
+#include "items/childloading.h"
+#include "items/ploxamediafile.h"
+#include "items/ploxaobjects.h"
+#include "storage/datamanager.h"
+
+#include <QFileInfo>
+
+void TPloxaMediaPlayList::LoadFromRow(const TRowSet& row)
+{
+    TPloxaCustomMediaFolder::LoadFromRow(row);
+    Name = row.FieldStr("name");
+}
+
+int TPloxaMediaPlayList::LoadChildren(int)
+{
+    TPloxaObjects& registry = RequireRegistry();
+    int count = 0;
+    for (TRowSet row = registry.DataManager().OpenQuery(
+             QStringLiteral(
+                 "SELECT fil.*  FROM ploxa_media_file_playlist plf INNER JOIN ploxa_media_file fil ON "
+                 "plf.file_id = fil.id WHERE plf.playlist_id = ?"),
+             {Id});
+         !row.Eof(); row.Next()) {
+        if (QFileInfo::exists(row.FieldStr("name")))
+            count += AddChildOnce(Children, FindOrLoadItem<TPloxaMediaFile>(registry.MediaFileList, row));
+    }
+    LoadState = 2;
+    return count;
+}

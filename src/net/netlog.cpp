@@ -1,3 +1,3 @@
 #include "net/netlog.h"
 
-Q_LOGGING_CATEGORY(lcNet, "ploxa.net", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcNet, "ploxa.net", QtCriticalMsg)

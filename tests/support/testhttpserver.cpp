@@ -6,6 +6,10 @@
 #include <chrono>
 #include <httplib.h>
 #include <stdexcept>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <zlib.h>
 
 namespace {
@@ -64,6 +68,8 @@ TTestHttpServer::TTestHttpServer(EScheme scheme, const TSetup& setup) : Scheme(s
     // Enough threads for several hanging requests plus a full download queue.
     Impl->new_task_queue = [] { return new httplib::ThreadPool(32); };
     Impl->set_keep_alive_max_count(1000);
+    // Idle keep-alive connections hold server threads; a short wait keeps shutdown quick.
+    Impl->set_keep_alive_timeout(1);
     Impl->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response&) {
         TRecordedRequest recorded;
         recorded.Method = QString::fromStdString(request.method);
@@ -116,9 +122,19 @@ QString TTestHttpServer::CaFile()
 
 int TTestHttpServer::UnusedPort()
 {
-    // Bind, note the port, close: nothing listens there afterwards.
-    httplib::Server probe;
-    return probe.bind_to_any_port("127.0.0.1");
+    // Bind without listening, note the port, close: connections there are refused.
+    const int probe = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    int port = 0;
+    if (probe >= 0 && bind(probe, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+        getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    if (probe >= 0)
+        close(probe);
+    return port;
 }
 
 QList<TTestHttpServer::TRecordedRequest> TTestHttpServer::Requests() const

@@ -170,6 +170,11 @@ THttpResult THttpClient::Perform(const THttpRequest& request)
     CURLSH* share = CurlShareHandle();
     const QByteArray url = PrepareUrl(request.Url);
     const QByteArray postBody = request.IsPost ? EncodeFormFields(request.PostData) : QByteArray();
+    const QString scheme = QString::fromLatin1(url.left(url.indexOf("://"))).toLower();
+    if (!url.contains("://") || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        result.ErrorText = QStringLiteral("Not an HTTP address: \"%1\"").arg(request.Url);
+        return result;
+    }
     QString userName = request.UserName;
     QString password = request.Password;
 

@@ -1,0 +1,123 @@
+#include "books/fb2document.h"
+
+#include "books/fb2archive.h"
+#include "books/fb2binaryfile.h"
+#include "books/fb2encoding.h"
+#include "books/fb2modelreader.h"
+#include "books/fb2xml.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+#include <new>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcBooks, "ploxa.books", QtWarningMsg)
+
+QByteArray ReadBookFile(const QString& path, qint64 maxSize)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFB2BookFormatError(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
+    if (file.size() > maxSize)
+        throw EFB2BookFormatError(QStringLiteral("The book is too large (%1 bytes)").arg(file.size()));
+    // Read one byte more than allowed, so a file that grows meanwhile is still refused.
+    QByteArray data = file.read(maxSize + 1);
+    if (file.error() != QFileDevice::NoError)
+        throw EFB2BookFormatError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+    if (data.size() > maxSize)
+        throw EFB2BookFormatError(QStringLiteral("The book is too large"));
+    return data;
+}
+
+void ReadBinary(const xmlNode* element, TFB2Binary& binary)
+{
+    binary.ContentType = fb2::Attribute(element, "content-type");
+    binary.Id = fb2::Attribute(element, "id");
+    if (!binary.Folder.isEmpty())
+        binary.FileName =
+            QDir(binary.Folder)
+                .filePath(fb2::BinaryFileName(QFileInfo(binary.BookPath).fileName(), binary.Id));
+    const QByteArray bytes = fb2::DecodeBinaryText(fb2::TextUtf8(element), binary.Broken);
+    binary.Size = bytes.size();
+    if (bytes.isEmpty() || binary.FileName.isEmpty())
+        return;
+    if (!QDir().mkpath(binary.Folder))
+        throw EFB2BookFormatError(QStringLiteral("Cannot create the folder %1").arg(binary.Folder));
+    fb2::WriteBinaryFile(binary.FileName, bytes);
+    binary.Written = true;
+}
+
+} // namespace
+
+TFB2Document::TFB2Document() : FallbackEncoding(fb2::SystemCodePage())
+{
+}
+
+void TFB2Document::Clear()
+{
+    Body = TFB2Section();
+    Description = TFB2Description();
+    Binaries.clear();
+    Encoding.clear();
+}
+
+void TFB2Document::LoadFromFile(const QString& path)
+{
+    Clear();
+    try {
+        fb2::TXmlDocPtr xml;
+        {
+            // Only a name ending exactly in ".zip" marks an archive.
+            const QByteArray data = path.endsWith(QLatin1String(".zip"))
+                                        ? fb2::ReadBookFromZip(path, MaxBookSize)
+                                        : ReadBookFile(path, MaxBookSize);
+            Encoding = fb2::DeclaredEncoding(data);
+            xml = fb2::ParseXml(data, fb2::ImposedEncoding(data, Encoding, FallbackEncoding));
+        }
+        const xmlNode* root = xmlDocGetRootElement(xml.get());
+        if (root == nullptr)
+            throw EFB2BookFormatError(QStringLiteral("The document has no root element"));
+        if (const xmlNode* description = fb2::FirstChild(root, "description"))
+            fb2::ReadDescription(description, Description);
+        if (const xmlNode* body = fb2::FirstChild(root, "body"))
+            fb2::ReadSection(body, 1, Body);
+        for (const xmlNode* element : fb2::Children(root, "binary")) {
+            Binaries.append(TFB2Binary());
+            TFB2Binary& binary = Binaries.last();
+            binary.BookPath = path;
+            binary.Folder = ExtractFolder;
+            ReadBinary(element, binary);
+        }
+    } catch (const EFB2BookFormatError& error) {
+        qCDebug(lcBooks) << "Cannot load" << path << ":" << error.Detail();
+        throw;
+    } catch (const std::bad_alloc&) {
+        qCDebug(lcBooks) << "Cannot load" << path << ": out of memory";
+        throw EFB2BookFormatError(QStringLiteral("Not enough memory for the book"));
+    }
+}
+
+const TFB2Binary* TFB2Document::BinaryById(const QString& id) const
+{
+    for (qsizetype index = Binaries.size() - 1; index >= 0; --index)
+        if (Binaries.at(index).Id.compare(id, Qt::CaseInsensitive) == 0)
+            return &Binaries.at(index);
+    return nullptr;
+}
+
+const TFB2Binary* TFB2Document::CoverBinary() const
+{
+    const QList<TFB2Image>& images = Description.TitleInfo.Coverpage.Images;
+    if (images.isEmpty() || !images.first().Href.startsWith(QLatin1Char('#')))
+        return nullptr;
+    // A local link: "#" followed by the id; blanks and the like before the id are dropped too.
+    const QString& href = images.first().Href;
+    qsizetype start = 0;
+    while (start < href.size() && href.at(start).unicode() <= '#')
+        ++start;
+    return BinaryById(href.mid(start));
+}

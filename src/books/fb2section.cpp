@@ -1,0 +1,30 @@
+#include "books/fb2section.h"
+
+#include "books/fb2htmlwriter.h"
+
+QString TFB2Section::ToHtml() const
+{
+    QString html;
+    AppendHtml(html);
+    return html;
+}
+
+void TFB2Section::AppendHtml(QString& html) const
+{
+    if (Level > 0 && !Title.isEmpty()) {
+        const QString heading = QString::number(fb2::HeadingLevel(Level));
+        html += QLatin1String("<h") + heading + QLatin1Char('>') + Title + QLatin1String("</h") + heading +
+                QLatin1Char('>');
+    }
+    html += Content;
+    for (const TFB2Section& section : Sections)
+        section.AppendHtml(html);
+}
+
+int TFB2Section::SectionCount() const
+{
+    int count = 0;
+    for (const TFB2Section& section : Sections)
+        count += 1 + section.SectionCount();
+    return count;
+}

@@ -1,0 +1,634 @@
+#include "playback/sound/soundstream.h"
+
+#include "playback/sound/netstreamreader.h"
+#include "playback/sound/pcmformat.h"
+#include "playback/sound/soundencoder.h"
+#include "playback/sound/sounderror.h"
+#include "playback/sound/soundhandle.h"
+#include "playback/sound/soundlog.h"
+#include "playback/sound/syncdispatcher.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <taglib/fileref.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+constexpr int FilePrerollMs = 20000;
+std::atomic<int> NetTimeoutMs{15000};
+constexpr int SeekWaitMs = 10000;
+constexpr qsizetype FeedChunk = 16384;
+
+std::int64_t BytesFromTime(gint64 ns)
+{
+    if (ns <= 0)
+        return 0;
+    const std::int64_t frames = std::int64_t(gst_util_uint64_scale(guint64(ns), PcmFormat::Rate, GST_SECOND));
+    return frames * PcmFormat::FrameBytes;
+}
+
+gint64 TimeFromBytes(std::int64_t bytes)
+{
+    return gint64(gst_util_uint64_scale(guint64(bytes / PcmFormat::FrameBytes), GST_SECOND, PcmFormat::Rate));
+}
+
+// The output named by PLOXA_AUDIO_SINK: an element name or a bin description.
+GstElement* MakeSink()
+{
+    QByteArray wanted = qgetenv("PLOXA_AUDIO_SINK").trimmed();
+    if (wanted.isEmpty())
+        wanted = "autoaudiosink";
+    GstElement* sink = nullptr;
+    if (wanted.contains(' ') || wanted.contains('=') || wanted.contains('!')) {
+        GError* error = nullptr;
+        sink = gst_parse_bin_from_description(wanted.constData(), TRUE, &error);
+        if (error) {
+            qCWarning(lcSound) << "audio sink" << wanted << "is not usable:" << error->message;
+            g_error_free(error);
+        }
+    } else {
+        sink = gst_element_factory_make(wanted.constData(), nullptr);
+    }
+    if (sink && wanted == "fakesink")
+        g_object_set(sink, "sync", TRUE, nullptr);
+    return sink;
+}
+} // namespace
+
+TSoundStream::TSoundStream(HSOUND handle) : Self(handle)
+{
+}
+
+void TSoundStream::SetNetTimeout(int milliseconds)
+{
+    NetTimeoutMs = std::max(milliseconds, 100);
+}
+
+TSoundStream::~TSoundStream()
+{
+    Close();
+}
+
+std::shared_ptr<TSoundStream> TSoundStream::OpenFile(HSOUND handle, const QString& path, bool decodeOnly,
+                                                     int& error)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isFile() || !info.isReadable()) {
+        error = SoundError::FileOpen;
+        return nullptr;
+    }
+    std::shared_ptr<TSoundStream> stream(new TSoundStream(handle));
+    stream->Path = info.absoluteFilePath();
+    stream->FileSize = info.size();
+    if (decodeOnly) {
+        // Tag reading needs no pipeline, only a file TagLib understands.
+        const TagLib::FileRef file(QFile::encodeName(stream->Path).constData(), false);
+        if (file.isNull()) {
+            error = SoundError::FileFormat;
+            return nullptr;
+        }
+        error = SoundError::Ok;
+        return stream;
+    }
+    GstElement* source = gst_element_factory_make("filesrc", nullptr);
+    if (!source) {
+        error = SoundError::Unknown;
+        return nullptr;
+    }
+    g_object_set(source, "location", QFile::encodeName(stream->Path).constData(), nullptr);
+    if (!stream->Build(source, error) || !stream->Preroll(FilePrerollMs, error)) {
+        stream->Close();
+        return nullptr;
+    }
+    error = SoundError::Ok;
+    return stream;
+}
+
+std::shared_ptr<TSoundStream> TSoundStream::OpenUrl(HSOUND handle, const QString& url, bool passStatus,
+                                                    Sound::TDownloadProc download, int& error)
+{
+    const QString lower = url.trimmed().toLower();
+    if (!lower.startsWith(QLatin1String("http://")) && !lower.startsWith(QLatin1String("https://"))) {
+        error = SoundError::FileOpen;
+        return nullptr;
+    }
+    std::shared_ptr<TSoundStream> stream(new TSoundStream(handle));
+    stream->Reader = std::make_unique<TNetStreamReader>(url.trimmed(), passStatus, std::move(download));
+    TSoundStream* raw = stream.get();
+    stream->Reader->OnData = [raw] { raw->Pump(); };
+    stream->Reader->OnMetadata = [raw](const QByteArray&) { raw->FireSync(Sound::ESyncKind::Meta, 0); };
+    stream->Reader->Start();
+    error = stream->Reader->WaitForData(NetTimeoutMs);
+    if (error != SoundError::Ok) {
+        stream->Close();
+        return nullptr;
+    }
+    GstElement* source = gst_element_factory_make("appsrc", nullptr);
+    if (!source) {
+        stream->Close();
+        error = SoundError::Unknown;
+        return nullptr;
+    }
+    stream->AppSrc = GST_APP_SRC(source);
+    g_object_set(source, "format", GST_FORMAT_BYTES, "max-bytes", guint64(4 * FeedChunk), nullptr);
+    GstAppSrcCallbacks callbacks{};
+    callbacks.need_data = &TSoundStream::NeedDataCallback;
+    gst_app_src_set_callbacks(stream->AppSrc, &callbacks, raw, nullptr);
+    if (!stream->Build(source, error) || !stream->Preroll(NetTimeoutMs, error)) {
+        stream->Close();
+        return nullptr;
+    }
+    error = SoundError::Ok;
+    return stream;
+}
+
+bool TSoundStream::Build(GstElement* source, int& error)
+{
+    Pipeline = gst_pipeline_new(nullptr);
+    Decoder = gst_element_factory_make("decodebin", nullptr);
+    Converter = gst_element_factory_make("audioconvert", nullptr);
+    GstElement* resampler = gst_element_factory_make("audioresample", nullptr);
+    GstElement* format = gst_element_factory_make("capsfilter", nullptr);
+    VolumeElement = gst_element_factory_make("volume", nullptr);
+    Sink = MakeSink();
+    if (!Pipeline || !Decoder || !Converter || !resampler || !format || !VolumeElement || !Sink) {
+        for (GstElement* element : {source, Decoder, Converter, resampler, format, VolumeElement, Sink})
+            if (element)
+                gst_object_unref(element);
+        Decoder = Converter = VolumeElement = Sink = nullptr;
+        AppSrc = nullptr;
+        if (Pipeline)
+            gst_object_unref(Pipeline);
+        Pipeline = nullptr;
+        error = Sink ? SoundError::Unknown : SoundError::Driver;
+        return false;
+    }
+    GstCaps* caps = gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "S16LE", "layout",
+                                        G_TYPE_STRING, "interleaved", "rate", G_TYPE_INT, PcmFormat::Rate,
+                                        "channels", G_TYPE_INT, PcmFormat::Channels, nullptr);
+    g_object_set(format, "caps", caps, nullptr);
+    gst_caps_unref(caps);
+
+    gst_bin_add_many(GST_BIN(Pipeline), source, Decoder, Converter, resampler, format, VolumeElement, Sink,
+                     nullptr);
+    if (!gst_element_link(source, Decoder) ||
+        !gst_element_link_many(Converter, resampler, format, VolumeElement, Sink, nullptr)) {
+        error = SoundError::Unknown;
+        return false;
+    }
+    g_signal_connect(Decoder, "pad-added", G_CALLBACK(&TSoundStream::PadAddedCallback), this);
+    g_signal_connect(Decoder, "no-more-pads", G_CALLBACK(&TSoundStream::NoMorePadsCallback), this);
+
+    GstPad* tap = gst_element_get_static_pad(format, "src");
+    gst_pad_add_probe(tap, GST_PAD_PROBE_TYPE_BUFFER, &TSoundStream::PcmProbeCallback, this, nullptr);
+    gst_object_unref(tap);
+
+    GstBus* bus = gst_element_get_bus(Pipeline);
+    gst_bus_set_sync_handler(bus, &TSoundStream::BusCallback, this, nullptr);
+    gst_object_unref(bus);
+    return true;
+}
+
+bool TSoundStream::Preroll(int timeoutMs, int& error)
+{
+    if (gst_element_set_state(Pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
+        std::lock_guard lock(StateMutex);
+        error = PendingError != 0 ? PendingError : SoundError::Unknown;
+        return false;
+    }
+    std::unique_lock lock(StateMutex);
+    const bool done = StateChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                            [this] { return Prerolled || PendingError != 0; });
+    if (PendingError != 0) {
+        error = PendingError;
+        return false;
+    }
+    if (!done) {
+        error = Reader ? SoundError::Timeout : SoundError::FileFormat;
+        return false;
+    }
+    if (!AudioLinked) {
+        error = SoundError::FileFormat;
+        return false;
+    }
+    return true;
+}
+
+void TSoundStream::Close()
+{
+    if (Closed.exchange(true))
+        return;
+    if (Reader)
+        Reader->Abort();
+    {
+        std::lock_guard lock(PumpMutex);
+        AppSrc = nullptr;
+    }
+    if (Pipeline) {
+        gst_element_set_state(Pipeline, GST_STATE_NULL);
+        GstBus* bus = gst_element_get_bus(Pipeline);
+        gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+        gst_object_unref(bus);
+        gst_object_unref(Pipeline);
+        Pipeline = nullptr;
+    }
+    Reader.reset();
+    for (const std::shared_ptr<TSoundEncoder>& encoder : TakeEncoders())
+        encoder->Stop();
+    std::lock_guard lock(SyncMutex);
+    Syncs.clear();
+}
+
+bool TSoundStream::Play(bool restart, int& error)
+{
+    if (!Pipeline) {
+        error = SoundError::Decode;
+        return false;
+    }
+    if (restart && !Reader) {
+        if (!Seek(0, error))
+            return false;
+    }
+    if (gst_element_set_state(Pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+        std::lock_guard lock(StateMutex);
+        error = PendingError == SoundError::Unknown
+                    ? SoundError::BufferLost
+                    : (PendingError != 0 ? PendingError : SoundError::BufferLost);
+        return false;
+    }
+    {
+        std::lock_guard lock(StateMutex);
+        Started = true;
+        Paused = false;
+    }
+    // A network stream may have run dry while it waited to start.
+    Pump();
+    error = SoundError::Ok;
+    return true;
+}
+
+bool TSoundStream::Pause(int& error)
+{
+    {
+        std::lock_guard lock(StateMutex);
+        if (!Pipeline || !Started || Ended || Paused) {
+            error = Paused ? SoundError::Already : SoundError::NotPlaying;
+            return false;
+        }
+        Paused = true;
+    }
+    gst_element_set_state(Pipeline, GST_STATE_PAUSED);
+    error = SoundError::Ok;
+    return true;
+}
+
+Sound::EChannelState TSoundStream::State() const
+{
+    std::lock_guard lock(StateMutex);
+    if (!Started || Ended)
+        return Sound::EChannelState::Stopped;
+    if (Paused)
+        return Sound::EChannelState::Paused;
+    if (Stalled)
+        return Sound::EChannelState::Stalled;
+    return Sound::EChannelState::Playing;
+}
+
+std::int64_t TSoundStream::Length() const
+{
+    if (!Pipeline || Reader)
+        return 0;
+    gint64 duration = 0;
+    if (!gst_element_query_duration(Pipeline, GST_FORMAT_TIME, &duration) || duration <= 0)
+        return 0;
+    return BytesFromTime(duration);
+}
+
+std::int64_t TSoundStream::Position() const
+{
+    if (!Pipeline)
+        return 0;
+    {
+        std::lock_guard lock(StateMutex);
+        if (Ended && !Reader)
+            return std::max(Length(), LastPosition);
+    }
+    gint64 position = 0;
+    if (gst_element_query_position(Pipeline, GST_FORMAT_TIME, &position) && position >= 0) {
+        std::lock_guard lock(StateMutex);
+        LastPosition = BytesFromTime(position);
+    }
+    std::lock_guard lock(StateMutex);
+    return LastPosition;
+}
+
+bool TSoundStream::Seek(std::int64_t bytes, int& error)
+{
+    if (!Pipeline || Reader) {
+        error = Pipeline ? SoundError::NotFile : SoundError::Decode;
+        return false;
+    }
+    const std::int64_t length = Length();
+    if (bytes < 0 || (length > 0 && bytes > length)) {
+        error = SoundError::Position;
+        return false;
+    }
+    if (!gst_element_seek_simple(Pipeline, GST_FORMAT_TIME,
+                                 GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+                                 TimeFromBytes(bytes))) {
+        error = SoundError::Position;
+        return false;
+    }
+    // The flushing seek prerolls again; wait for it so the new position holds on return.
+    gst_element_get_state(Pipeline, nullptr, nullptr, GstClockTime(SeekWaitMs) * GST_MSECOND);
+    {
+        std::lock_guard lock(StateMutex);
+        Ended = false;
+        LastPosition = bytes - bytes % PcmFormat::FrameBytes;
+    }
+    SpectrumData.Clear();
+    error = SoundError::Ok;
+    return true;
+}
+
+void TSoundStream::SetVolume(float volume)
+{
+    if (VolumeElement)
+        g_object_set(VolumeElement, "volume", double(std::clamp(volume, 0.0f, 1.0f)), nullptr);
+}
+
+float TSoundStream::Volume() const
+{
+    double volume = 1.0;
+    if (VolumeElement)
+        g_object_get(VolumeElement, "volume", &volume, nullptr);
+    return float(volume);
+}
+
+QByteArrayList TSoundStream::Tags(Sound::ETagKind kind) const
+{
+    if (!Reader)
+        return {};
+    switch (kind) {
+    case Sound::ETagKind::HttpHeaders:
+        return Reader->IsIcy() ? QByteArrayList() : Reader->HeaderLines();
+    case Sound::ETagKind::IcyHeaders:
+        return Reader->IsIcy() ? Reader->HeaderLines() : QByteArrayList();
+    case Sound::ETagKind::Meta: {
+        const QByteArray meta = Reader->Metadata();
+        return meta.isEmpty() ? QByteArrayList() : QByteArrayList{meta};
+    }
+    }
+    return {};
+}
+
+std::int64_t TSoundStream::FilePosition(Sound::EFilePosition mode) const
+{
+    if (Reader) {
+        switch (mode) {
+        case Sound::EFilePosition::Decoding:
+            return Reader->Taken();
+        case Sound::EFilePosition::Downloaded:
+            return Reader->Received();
+        case Sound::EFilePosition::End:
+            // Once the connection has ended, what is buffered is all there will be.
+            return Reader->Finished() ? Reader->Buffered() : Reader->Capacity();
+        }
+        return -1;
+    }
+    if (mode != Sound::EFilePosition::Decoding)
+        return FileSize;
+    const std::int64_t length = Length();
+    if (length <= 0)
+        return 0;
+    return std::int64_t(double(Position()) / double(length) * double(FileSize));
+}
+
+HSOUND TSoundStream::AddSync(Sound::ESyncKind kind, Sound::TSyncProc proc)
+{
+    const HSOUND sync = NewSoundHandle();
+    std::lock_guard lock(SyncMutex);
+    Syncs.emplace(sync, std::make_pair(kind, std::move(proc)));
+    return sync;
+}
+
+bool TSoundStream::RemoveSync(HSOUND sync)
+{
+    std::lock_guard lock(SyncMutex);
+    return Syncs.erase(sync) > 0;
+}
+
+void TSoundStream::FireSync(Sound::ESyncKind kind, std::uint32_t data)
+{
+    std::weak_ptr<TSoundStream> weak = weak_from_this();
+    TSyncDispatcher::Instance().Post([weak, kind, data] {
+        if (const std::shared_ptr<TSoundStream> stream = weak.lock(); stream && !stream->Closed)
+            stream->RunSyncs(kind, data);
+    });
+}
+
+void TSoundStream::RunSyncs(Sound::ESyncKind kind, std::uint32_t data)
+{
+    std::vector<std::pair<HSOUND, Sound::TSyncProc>> calls;
+    {
+        std::lock_guard lock(SyncMutex);
+        for (const auto& [sync, entry] : Syncs)
+            if (entry.first == kind)
+                calls.emplace_back(sync, entry.second);
+    }
+    for (const auto& [sync, proc] : calls) {
+        if (Closed)
+            return;
+        proc(sync, Self, data);
+    }
+}
+
+void TSoundStream::AddEncoder(std::shared_ptr<TSoundEncoder> encoder)
+{
+    std::lock_guard lock(EncoderMutex);
+    Encoders.push_back(std::move(encoder));
+}
+
+std::vector<std::shared_ptr<TSoundEncoder>> TSoundStream::TakeEncoders()
+{
+    std::lock_guard lock(EncoderMutex);
+    return std::exchange(Encoders, {});
+}
+
+bool TSoundStream::HasActiveEncoder() const
+{
+    std::lock_guard lock(EncoderMutex);
+    return std::any_of(Encoders.begin(), Encoders.end(),
+                       [](const std::shared_ptr<TSoundEncoder>& encoder) { return encoder->IsActive(); });
+}
+
+// Network feed: appsrc asks for data on its streaming thread, the reader announces data on
+// its own thread; whichever comes second pushes the next piece. Asked while nothing is
+// buffered during playback, the stream stalls until data arrives.
+void TSoundStream::Pump()
+{
+    std::lock_guard lock(PumpMutex);
+    if (!AppSrc || !WantData || !Reader)
+        return;
+    const QByteArray chunk = Reader->Take(FeedChunk);
+    if (!chunk.isEmpty()) {
+        WantData = false;
+        gst_app_src_push_buffer(AppSrc, gst_buffer_new_memdup(chunk.constData(), gsize(chunk.size())));
+        if (Stalled.exchange(false))
+            FireSync(Sound::ESyncKind::Stall, 1);
+        return;
+    }
+    if (Reader->Finished()) {
+        WantData = false;
+        if (!EosSent) {
+            EosSent = true;
+            gst_app_src_end_of_stream(AppSrc);
+        }
+        return;
+    }
+    bool playing;
+    {
+        std::lock_guard stateLock(StateMutex);
+        playing = Started && !Paused && !Ended;
+    }
+    if (playing && !Stalled.exchange(true))
+        FireSync(Sound::ESyncKind::Stall, 0);
+}
+
+void TSoundStream::NeedDataCallback(GstAppSrc*, guint, gpointer self)
+{
+    auto* stream = static_cast<TSoundStream*>(self);
+    {
+        std::lock_guard lock(stream->PumpMutex);
+        stream->WantData = true;
+    }
+    stream->Pump();
+}
+
+GstBusSyncReply TSoundStream::BusCallback(GstBus*, GstMessage* message, gpointer self)
+{
+    static_cast<TSoundStream*>(self)->OnMessage(message);
+    return GST_BUS_DROP;
+}
+
+int TSoundStream::ErrorCodeOf(GstMessage* message) const
+{
+    GError* error = nullptr;
+    gchar* debug = nullptr;
+    gst_message_parse_error(message, &error, &debug);
+    qCDebug(lcSound) << "stream" << Self << "error:" << (error ? error->message : "") << (debug ? debug : "");
+    int code = SoundError::Unknown;
+    GstObject* source = GST_MESSAGE_SRC(message);
+    const bool fromSink =
+        Sink && (source == GST_OBJECT(Sink) || gst_object_has_as_ancestor(source, GST_OBJECT(Sink)));
+    if (error && !fromSink) {
+        if (error->domain == GST_RESOURCE_ERROR)
+            code = SoundError::FileOpen;
+        else if (error->domain == GST_STREAM_ERROR ||
+                 (error->domain == GST_CORE_ERROR && (error->code == GST_CORE_ERROR_MISSING_PLUGIN ||
+                                                      error->code == GST_CORE_ERROR_NEGOTIATION)))
+            code = SoundError::FileFormat;
+    }
+    if (error)
+        g_error_free(error);
+    g_free(debug);
+    return code;
+}
+
+void TSoundStream::OnMessage(GstMessage* message)
+{
+    switch (GST_MESSAGE_TYPE(message)) {
+    case GST_MESSAGE_ASYNC_DONE: {
+        std::lock_guard lock(StateMutex);
+        Prerolled = true;
+        StateChanged.notify_all();
+        break;
+    }
+    case GST_MESSAGE_ERROR:
+    case GST_MESSAGE_EOS: {
+        const bool isError = GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR;
+        const int code = isError ? ErrorCodeOf(message) : 0;
+        bool fire = false;
+        {
+            std::lock_guard lock(StateMutex);
+            if (!Prerolled && isError && PendingError == 0)
+                PendingError = code;
+            if (Prerolled && !Ended) {
+                // A failure while playing ends the channel like the end of its data.
+                Ended = true;
+                fire = true;
+            }
+            StateChanged.notify_all();
+        }
+        if (fire)
+            FireSync(Sound::ESyncKind::End, 0);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void TSoundStream::PadAddedCallback(GstElement*, GstPad* pad, gpointer self)
+{
+    static_cast<TSoundStream*>(self)->OnPadAdded(pad);
+}
+
+void TSoundStream::OnPadAdded(GstPad* pad)
+{
+    GstCaps* caps = gst_pad_get_current_caps(pad);
+    if (!caps)
+        caps = gst_pad_query_caps(pad, nullptr);
+    const bool audio = caps && gst_caps_get_size(caps) > 0 &&
+                       g_str_has_prefix(gst_structure_get_name(gst_caps_get_structure(caps, 0)), "audio/");
+    if (caps)
+        gst_caps_unref(caps);
+    if (!audio)
+        return;
+    GstPad* target = gst_element_get_static_pad(Converter, "sink");
+    if (!gst_pad_is_linked(target) && gst_pad_link(pad, target) == GST_PAD_LINK_OK) {
+        std::lock_guard lock(StateMutex);
+        AudioLinked = true;
+    }
+    gst_object_unref(target);
+}
+
+void TSoundStream::NoMorePadsCallback(GstElement*, gpointer self)
+{
+    static_cast<TSoundStream*>(self)->OnNoMorePads();
+}
+
+void TSoundStream::OnNoMorePads()
+{
+    std::lock_guard lock(StateMutex);
+    if (!AudioLinked && PendingError == 0) {
+        // Nothing we can play (a video without sound, an image).
+        PendingError = SoundError::FileFormat;
+        StateChanged.notify_all();
+    }
+}
+
+GstPadProbeReturn TSoundStream::PcmProbeCallback(GstPad*, GstPadProbeInfo* info, gpointer self)
+{
+    static_cast<TSoundStream*>(self)->OnPcm(GST_PAD_PROBE_INFO_BUFFER(info));
+    return GST_PAD_PROBE_OK;
+}
+
+void TSoundStream::OnPcm(GstBuffer* buffer)
+{
+    GstMapInfo map;
+    if (!buffer || !gst_buffer_map(buffer, &map, GST_MAP_READ))
+        return;
+    const auto* data = reinterpret_cast<const char*>(map.data);
+    const qsizetype size = qsizetype(map.size) - qsizetype(map.size) % PcmFormat::FrameBytes;
+    SpectrumData.Add(reinterpret_cast<const qint16*>(data), size / PcmFormat::FrameBytes);
+    {
+        std::lock_guard lock(EncoderMutex);
+        for (const std::shared_ptr<TSoundEncoder>& encoder : Encoders)
+            encoder->Feed(data, size);
+    }
+    gst_buffer_unmap(buffer, &map);
+}

@@ -1,0 +1,125 @@
+#pragma once
+// One channel of the sound layer: a GStreamer pipeline
+//   source ! decodebin ! audioconvert ! audioresample ! capsfilter(PCM format) ! volume ! sink
+// where the source is a file or, for network streams, an appsrc fed from TNetStreamReader.
+// A pad probe after the capsfilter is the PCM tap for the spectrum and the encoders.
+//
+// Created and freed through the handle table (sound.cpp), always held by shared_ptr. Bus
+// messages, the tap and the network feed run on GStreamer and reader threads; they only
+// record state and queue syncs on the callback thread (TSyncDispatcher).
+#include "playback/sound/sound.h"
+#include "playback/sound/spectrumbuffer.h"
+
+#include <QByteArrayList>
+#include <QString>
+
+#include <atomic>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include <gst/app/gstappsrc.h>
+#include <gst/gst.h>
+
+class TNetStreamReader;
+class TSoundEncoder;
+
+class TSoundStream : public std::enable_shared_from_this<TSoundStream>
+{
+public:
+    // Both return nullptr and set error on failure.
+    static std::shared_ptr<TSoundStream> OpenFile(HSOUND handle, const QString& path, bool decodeOnly,
+                                                  int& error);
+    static std::shared_ptr<TSoundStream> OpenUrl(HSOUND handle, const QString& url, bool passStatus,
+                                                 Sound::TDownloadProc download, int& error);
+    ~TSoundStream();
+    static void SetNetTimeout(int milliseconds);
+    TSoundStream(const TSoundStream&) = delete;
+    TSoundStream& operator=(const TSoundStream&) = delete;
+
+    // Stops the network reader, the pipeline and the encoders; queued syncs are dropped.
+    // Idempotent; never call from a GStreamer or reader thread.
+    void Close();
+
+    HSOUND Handle() const { return Self; }
+    QString FilePath() const { return Path; }
+    bool IsDecodeOnly() const { return Pipeline == nullptr; }
+
+    bool Play(bool restart, int& error);
+    bool Pause(int& error);
+    Sound::EChannelState State() const;
+    std::int64_t Length() const;
+    std::int64_t Position() const;
+    bool Seek(std::int64_t bytes, int& error);
+    void SetVolume(float volume);
+    float Volume() const;
+    QByteArrayList Tags(Sound::ETagKind kind) const;
+    std::int64_t FilePosition(Sound::EFilePosition mode) const;
+    void Spectrum(Sound::TFftData& data) const { SpectrumData.Compute(data); }
+
+    HSOUND AddSync(Sound::ESyncKind kind, Sound::TSyncProc proc);
+    bool RemoveSync(HSOUND sync);
+
+    void AddEncoder(std::shared_ptr<TSoundEncoder> encoder);
+    std::vector<std::shared_ptr<TSoundEncoder>> TakeEncoders();
+    bool HasActiveEncoder() const;
+
+private:
+    explicit TSoundStream(HSOUND handle);
+    bool Build(GstElement* source, int& error);
+    bool Preroll(int timeoutMs, int& error);
+    void FireSync(Sound::ESyncKind kind, std::uint32_t data);
+    void RunSyncs(Sound::ESyncKind kind, std::uint32_t data);
+    void Pump();
+    void OnMessage(GstMessage* message);
+    void OnPadAdded(GstPad* pad);
+    void OnNoMorePads();
+    void OnPcm(GstBuffer* buffer);
+    int ErrorCodeOf(GstMessage* message) const;
+
+    static void NeedDataCallback(GstAppSrc*, guint, gpointer self);
+    static GstBusSyncReply BusCallback(GstBus*, GstMessage* message, gpointer self);
+    static void PadAddedCallback(GstElement*, GstPad* pad, gpointer self);
+    static void NoMorePadsCallback(GstElement*, gpointer self);
+    static GstPadProbeReturn PcmProbeCallback(GstPad*, GstPadProbeInfo* info, gpointer self);
+
+    const HSOUND Self;
+    QString Path;
+    std::int64_t FileSize = 0;
+    std::unique_ptr<TNetStreamReader> Reader;
+
+    GstElement* Pipeline = nullptr;
+    GstElement* Decoder = nullptr;
+    GstElement* Converter = nullptr;
+    GstElement* VolumeElement = nullptr;
+    GstElement* Sink = nullptr;
+    GstAppSrc* AppSrc = nullptr;
+
+    // State shared with GStreamer threads.
+    mutable std::mutex StateMutex;
+    std::condition_variable StateChanged;
+    bool Prerolled = false;
+    bool AudioLinked = false;
+    int PendingError = 0;
+    bool Started = false;
+    bool Paused = false;
+    bool Ended = false;
+    mutable std::int64_t LastPosition = 0;
+    std::atomic<bool> Stalled{false};
+    std::atomic<bool> Closed{false};
+
+    // Network feed.
+    std::mutex PumpMutex;
+    bool WantData = false;
+    bool EosSent = false;
+
+    mutable std::mutex SyncMutex;
+    std::map<HSOUND, std::pair<Sound::ESyncKind, Sound::TSyncProc>> Syncs;
+
+    mutable std::mutex EncoderMutex;
+    std::vector<std::shared_ptr<TSoundEncoder>> Encoders;
+
+    TSpectrumBuffer SpectrumData;
+};

@@ -92,6 +92,11 @@ QString TTranslationManager::Translate(const QString& text)
     return text;
 }
 
+bool TTranslationManager::IsTranslated(const QString& text) const
+{
+    return Translations.contains(Md5Hex(text));
+}
+
 void TTranslationManager::Record(const QString& text)
 {
     try {

@@ -38,6 +38,8 @@ public:
     QStringList AvailableLanguages() const { return Languages; }
     QString LanguageCode() const { return CurrentCode; }
     int TranslationCount() const { return int(Translations.size()); }
+    // True when the loaded language has a row for the text (its translation may equal it).
+    bool IsTranslated(const QString& text) const;
 
     // Recording of untranslated texts; on when the program was started with "/translate".
     bool RecordsUntranslated() const { return RecordUntranslated; }

@@ -1,0 +1,263 @@
+// The station catalogue import on real files: chunked commits with their key, resuming after
+// an interruption, duplicate stream urls, bad catalogues, and the shipped library.db.
+#include "storage/datamanager.h"
+#include "storage/stationimport.h"
+#include "support/temphome.h"
+#include "util/folders.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+constexpr int English = 1033;
+
+// Records what the wait window was asked to do; can fail at a chosen row to stand in for an
+// interruption part-way.
+class TRecordingProgress : public TImportProgress
+{
+public:
+    void ShowWaitWindow(const QString& title, const QString& message) override
+    {
+        ++Shown;
+        Title = title;
+        Message = message;
+        Open = true;
+    }
+    void SetProgressMax(int maximum) override { Maximum = maximum; }
+    void SetProgress(int position) override
+    {
+        ++Steps;
+        Position = position;
+        if (FailAtStep > 0 && Steps == FailAtStep)
+            throw std::runtime_error("interrupted");
+    }
+    void CloseWaitWindow() override { Open = false; }
+
+    int Shown = 0;
+    int Maximum = 0;
+    int Position = -1;
+    int Steps = 0;
+    int FailAtStep = 0;
+    bool Open = false;
+    QString Title;
+    QString Message;
+};
+
+class StationImportTest : public ::testing::Test
+{
+protected:
+    // A catalogue whose radio rows have ids 10, 20, 30, ... and stream urls s<id>.
+    void WriteCatalogue(int radioRows, int tvRows, const QString& table = StationColumns())
+    {
+        TCustomDataManager library(nullptr, false, "library", Catalogue.path());
+        library.Exec(table.arg("ploxa_radio_station") + ";" + table.arg("ploxa_tv_station"));
+        library.BeginTransaction();
+        for (const auto& [name, rows] :
+             {std::pair{"ploxa_radio_station", radioRows}, {"ploxa_tv_station", tvRows}})
+            for (int i = 1; i <= rows; ++i)
+                library.Exec(QString("INSERT INTO %1 (id, name, stream_url, url, language_id, country_id, "
+                                     "category_id, stream_url2) VALUES (?, ?, ?, ?, 14, 233, 10, ?)")
+                                 .arg(name),
+                             {i * 10, QString("Station %1").arg(i), QString("http://s%1").arg(i * 10),
+                              "http://home", QString("http://alt%1").arg(i * 10)});
+        library.Commit();
+    }
+
+    static QString StationColumns(const QString& skip = QString())
+    {
+        QStringList columns = {"id INTEGER NOT NULL PRIMARY KEY",
+                               "name VARCHAR(250)",
+                               "url VARCHAR(250)",
+                               "stream_url VARCHAR(250)",
+                               "image_url VARCHAR(250)",
+                               "language_id INTEGER",
+                               "country_id INTEGER",
+                               "category_id INTEGER",
+                               "description TEXT"};
+        for (int i = 2; i <= 10; ++i)
+            columns.append(QString("stream_url%1 VARCHAR(250)").arg(i));
+        columns.removeIf(
+            [&](const QString& column) { return !skip.isEmpty() && column.startsWith(skip + " "); });
+        return "CREATE TABLE %1 (" + columns.join(", ") + ")";
+    }
+
+    TStationImportResult Import(EStationKind kind, TImportProgress* progress = nullptr)
+    {
+        return ImportStations(Db, kind, {Catalogue.path(), 500, progress});
+    }
+
+    int Stations(const char* table = "ploxa_radio_station")
+    {
+        return Db.ScalarInt(QString("SELECT COUNT(*) FROM ") + table);
+    }
+
+    TempHome Home;
+    QTemporaryDir Catalogue;
+    TDataManager Db{nullptr, Home.Path(), English};
+};
+
+TEST_F(StationImportTest, ImportsInChunksOnceAndNothingTheSecondTime)
+{
+    WriteCatalogue(1234, 3);
+    TRecordingProgress progress;
+    const TStationImportResult radio = Import(EStationKind::Radio, &progress);
+    EXPECT_FALSE(radio.Failed) << radio.Error.toStdString();
+    EXPECT_EQ(radio.Total, 1234);
+    EXPECT_EQ(radio.Inserted, 1234);
+    EXPECT_EQ(radio.Commits, 3) << "after 500, 1,000 and at the end";
+    EXPECT_EQ(Db.GetConfigInt("radio_import_id"), 12340);
+    EXPECT_EQ(Db.GetConfigInt("tv_import_id"), 0);
+    EXPECT_EQ(progress.Shown, 1);
+    EXPECT_EQ(progress.Title, "Importing radio stations");
+    EXPECT_TRUE(progress.Message.startsWith("Please wait while Ploxa importing radio stations"));
+    EXPECT_EQ(progress.Maximum, 100);
+    EXPECT_EQ(progress.Position, 100);
+    EXPECT_FALSE(progress.Open);
+
+    EXPECT_EQ(Stations(), 1234);
+    EXPECT_EQ(Db.ScalarInt("SELECT COUNT(*) FROM ploxa_radio_station s JOIN ploxa_object o ON o.id = s.id "
+                           "WHERE o.is_favorite = 0"),
+              1234)
+        << "every station owns an object id";
+    TRowSet row = Db.OpenQuery("SELECT * FROM ploxa_radio_station WHERE stream_url = 'http://s50'");
+    EXPECT_EQ(row.FieldStr("name"), "Station 5");
+    EXPECT_EQ(row.FieldStr("stream_url2"), "http://alt50");
+    EXPECT_EQ(row.FieldInt("country_id"), 233);
+    EXPECT_TRUE(row.FieldIsNull("icon_url"));
+
+    const TStationImportResult tv = Import(EStationKind::TV, &progress);
+    EXPECT_EQ(tv.Inserted, 3);
+    EXPECT_EQ(Db.GetConfigInt("tv_import_id"), 30);
+    EXPECT_EQ(progress.Title, "Importing TV stations");
+
+    const int objects = Db.ScalarInt("SELECT COUNT(*) FROM ploxa_object");
+    TRecordingProgress again;
+    for (const EStationKind kind : {EStationKind::Radio, EStationKind::TV}) {
+        const TStationImportResult second = Import(kind, &again);
+        EXPECT_FALSE(second.Failed);
+        EXPECT_EQ(second.Total, 0);
+        EXPECT_EQ(second.Inserted, 0);
+    }
+    EXPECT_EQ(again.Shown, 0) << "no window when there is nothing to import";
+    EXPECT_EQ(Db.ScalarInt("SELECT COUNT(*) FROM ploxa_object"), objects);
+}
+
+TEST_F(StationImportTest, StoredStreamUrlsAreSkippedButAdvanceTheKey)
+{
+    WriteCatalogue(3, 0);
+    {
+        TCustomDataManager library(nullptr, true, "library", Catalogue.path());
+        library.Exec(
+            "INSERT INTO ploxa_radio_station (id, name, stream_url) VALUES (40, 'Twin', 'http://s20');"
+            "INSERT INTO ploxa_radio_station (id, name, stream_url) VALUES (50, 'Quote', "
+            "'http://o''neil/stream');"
+            "INSERT INTO ploxa_radio_station (id, name, stream_url) VALUES (60, 'Quote 2', "
+            "'http://o''neil/stream')");
+    }
+    TStationRecord user;
+    user.Name = "Added by the user";
+    user.StreamUrl = "http://s10";
+    const int userStation = Db.AddRadioStation(user);
+    TStationRecord quoted;
+    quoted.Name = "Quoted";
+    quoted.StreamUrl = "http://o'neil/stream";
+    Db.AddRadioStation(quoted);
+
+    const TStationImportResult result = Import(EStationKind::Radio);
+    EXPECT_FALSE(result.Failed);
+    // s10 and the quoted url are stored already; s20 appears twice in one chunk and the check
+    // only sees rows already written, so both copies arrive.
+    EXPECT_EQ(result.Skipped, 3);
+    EXPECT_EQ(result.Inserted, 3);
+    EXPECT_EQ(Db.GetConfigInt("radio_import_id"), 60);
+    EXPECT_EQ(Db.ScalarInt("SELECT COUNT(*) FROM ploxa_radio_station WHERE stream_url = 'http://s20'"), 2);
+    EXPECT_EQ(Db.ScalarInt("SELECT COUNT(*) FROM ploxa_radio_station WHERE stream_url = 'http://s10'"), 1);
+    EXPECT_EQ(Db.ScalarStr("SELECT name FROM ploxa_radio_station WHERE id = ?", {userStation}),
+              "Added by the user");
+}
+
+TEST_F(StationImportTest, AnInterruptedImportKeepsCommittedChunksAndResumes)
+{
+    WriteCatalogue(1234, 0);
+    TRecordingProgress failing;
+    failing.FailAtStep = 700;
+    const TStationImportResult first = Import(EStationKind::Radio, &failing);
+    EXPECT_TRUE(first.Failed);
+    EXPECT_EQ(first.Processed, 500);
+    EXPECT_FALSE(failing.Open) << "the window closes on failure";
+    EXPECT_EQ(Stations(), 500) << "the open chunk is rolled back whole";
+    EXPECT_EQ(Db.GetConfigInt("radio_import_id"), 5000);
+    EXPECT_FALSE(Db.InTransaction());
+
+    const TStationImportResult resumed = Import(EStationKind::Radio);
+    EXPECT_FALSE(resumed.Failed);
+    EXPECT_EQ(resumed.Total, 734);
+    EXPECT_EQ(Stations(), 1234);
+    EXPECT_EQ(Db.ScalarInt("SELECT COUNT(DISTINCT stream_url) FROM ploxa_radio_station"), 1234);
+    EXPECT_EQ(Db.GetConfigInt("radio_import_id"), 12340);
+}
+
+TEST_F(StationImportTest, BadCataloguesImportNothing)
+{
+    // No library.db at all.
+    TRecordingProgress progress;
+    TStationImportResult result = Import(EStationKind::Radio, &progress);
+    EXPECT_TRUE(result.Failed);
+    EXPECT_EQ(progress.Shown, 0);
+    EXPECT_FALSE(QFileInfo::exists(Catalogue.filePath("library.db"))) << "never created";
+
+    // A catalogue without one of the alternative stream columns fails on its first row.
+    WriteCatalogue(3, 3, StationColumns("stream_url5"));
+    result = Import(EStationKind::Radio, &progress);
+    EXPECT_TRUE(result.Failed);
+    EXPECT_FALSE(result.Error.isEmpty());
+    EXPECT_FALSE(progress.Open);
+
+    // A catalogue without a TV table.
+    {
+        TCustomDataManager library(nullptr, true, "library", Catalogue.path());
+        library.Exec("DROP TABLE ploxa_tv_station");
+    }
+    EXPECT_TRUE(Import(EStationKind::TV).Failed);
+
+    EXPECT_EQ(Stations(), 0);
+    EXPECT_EQ(Stations("ploxa_tv_station"), 0);
+    EXPECT_EQ(Db.GetConfigInt("radio_import_id"), 0);
+    EXPECT_EQ(Db.GetConfigInt("tv_import_id"), 0);
+    EXPECT_FALSE(Db.InTransaction());
+}
+
+// The library.db that the build puts beside the executable.
+TEST_F(StationImportTest, ShippedCatalogueImportsWithSeededIds)
+{
+    ASSERT_TRUE(QFileInfo::exists(ProgramFolder() + "library.db")) << "built into the program folder";
+    const TStationImportResult radio = ImportRadioStations(Db);
+    const TStationImportResult tv = ImportTVStations(Db);
+    ASSERT_FALSE(radio.Failed) << radio.Error.toStdString();
+    ASSERT_FALSE(tv.Failed) << tv.Error.toStdString();
+    EXPECT_GE(radio.Inserted, 150);
+    EXPECT_GE(tv.Inserted, 30);
+
+    for (const auto& [stations, categories] : {std::pair{"ploxa_radio_station", "ploxa_radio_category"},
+                                               {"ploxa_tv_station", "ploxa_tv_category"}}) {
+        SCOPED_TRACE(stations);
+        const QString unknown = QString("SELECT COUNT(*) FROM %1 s WHERE s.stream_url = '' OR s.name = '' OR "
+                                        "s.category_id NOT IN (SELECT id FROM %2) OR "
+                                        "s.country_id NOT IN (SELECT id FROM ploxa_country) OR "
+                                        "s.language_id NOT IN (SELECT id FROM ploxa_language)")
+                                    .arg(stations, categories);
+        EXPECT_EQ(Db.ScalarInt(unknown), 0);
+    }
+    EXPECT_GE(Db.ScalarInt("SELECT COUNT(DISTINCT country_id) FROM ploxa_radio_station"), 25);
+    EXPECT_GE(Db.ScalarInt("SELECT COUNT(DISTINCT language_id) FROM ploxa_radio_station"), 20);
+    EXPECT_GE(Db.ScalarInt("SELECT COUNT(DISTINCT category_id) FROM ploxa_radio_station"), 15);
+
+    EXPECT_EQ(ImportRadioStations(Db).Inserted, 0);
+    EXPECT_EQ(ImportTVStations(Db).Inserted, 0);
+}
+
+} // namespace

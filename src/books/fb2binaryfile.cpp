@@ -4,7 +4,12 @@
 #include "util/base64.h"
 
 #include <QCryptographicHash>
-#include <QSaveFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace fb2 {
 namespace {
@@ -59,8 +64,8 @@ QString BinaryFileName(const QString& bookFileName, const QString& id)
 QByteArray DecodeBinaryText(const QByteArray& text, bool& broken)
 {
     broken = false;
-    QByteArray clean;
-    clean.reserve(text.size());
+    QByteArray clean(text.size(), Qt::Uninitialized);
+    char* out = clean.data();
     int padding = 0;
     for (char c : text) {
         if (IsBlank(c))
@@ -73,8 +78,9 @@ QByteArray DecodeBinaryText(const QByteArray& text, bool& broken)
             broken = true;
             return QByteArray();
         }
-        clean.append(c);
+        *out++ = c;
     }
+    clean.truncate(out - clean.constData());
     // One lone character cannot make a byte; padding must fill the last group exactly.
     if (clean.size() % 4 == 1 || (padding > 0 && (clean.size() + padding) % 4 != 0)) {
         broken = true;
@@ -85,9 +91,18 @@ QByteArray DecodeBinaryText(const QByteArray& text, bool& broken)
 
 void WriteBinaryFile(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    QTemporaryFile file(QFileInfo(path).absolutePath() + QStringLiteral("/.fb2-XXXXXX"));
+    if (!file.open() || file.write(bytes) != bytes.size() || !file.flush())
         throw EFB2BookFormatError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                        QFileDevice::ReadOther);
+    // Images can be unpacked from the book again at any time, so they are not synced to disk.
+    // rename() replaces the target in one step, and replaces a symbolic link there instead of
+    // following it.
+    if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+        throw EFB2BookFormatError(
+            QStringLiteral("Cannot write %1: %2").arg(path, QString::fromLocal8Bit(strerror(errno))));
+    file.setAutoRemove(false);
 }
 
 } // namespace fb2

@@ -19,7 +19,8 @@ QString BinaryFileName(const QString& bookFileName, const QString& id);
 QByteArray DecodeBinaryText(const QByteArray& text, bool& broken);
 
 // Writes bytes to path through a temporary file in the same folder, replacing any existing
-// file (a symbolic link there is replaced, not followed). Raises EFB2BookFormatError.
+// file (a symbolic link there is replaced, not followed); a failed write leaves no partial
+// file behind. Raises EFB2BookFormatError.
 void WriteBinaryFile(const QString& path, const QByteArray& bytes);
 
 } // namespace fb2

@@ -62,29 +62,32 @@ TEST_F(FB2HostileTest, ArchivesMustHoldExactlyOneSafeBook)
     {
         const char* Name;
         TZipEntries Entries;
-        bool Loads;
+        const char* Error; // part of the error detail; nullptr when the book loads
     };
     const TCase cases[] = {
         {"one book among other files",
          {{"readme.txt", "hello"}, {"books/", ""}, {"books/Book.FB2", book}, {"cover.jpg", "x"}},
-         true},
-        {"no entries", {}, false},
-        {"no book", {{"readme.txt", "hello"}, {"book.fb2.txt", book}}, false},
-        {"two books", {{"one.fb2", book}, {"two.fb2", book}}, false},
-        {"parent folder", {{"../evil.fb2", book}}, false},
-        {"parent folder inside", {{"books/../../evil.fb2", book}}, false},
-        {"backslash parent folder", {{"..\\evil.fb2", book}}, false},
-        {"absolute path", {{"/tmp/evil.fb2", book}}, false},
-        {"drive path", {{"C:\\evil.fb2", book}}, false},
-        {"unsafe name beside the book", {{"book.fb2", book}, {"../../x.txt", "x"}}, false},
+         nullptr},
+        {"no entries", {}, "archive"},
+        {"no book", {{"readme.txt", "hello"}, {"book.fb2.txt", book}}, "no FB2 book"},
+        {"two books", {{"one.fb2", book}, {"two.fb2", book}}, "several FB2 books"},
+        {"parent folder", {{"../evil.fb2", book}}, "unsafe entry name"},
+        {"parent folder inside", {{"books/../../evil.fb2", book}}, "unsafe entry name"},
+        {"backslash parent folder", {{"..\\evil.fb2", book}}, "unsafe entry name"},
+        {"absolute path", {{"/tmp/evil.fb2", book}}, "unsafe entry name"},
+        {"drive path", {{"C:\\evil.fb2", book}}, "unsafe entry name"},
+        {"unsafe name beside the book", {{"book.fb2", book}, {"../../x.txt", "x"}}, "unsafe entry name"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         const QString path = In(QStringLiteral("book.fb2.zip"));
         WriteZip(path, c.Entries);
         const QString error = Load(path);
-        EXPECT_EQ(error.isEmpty(), c.Loads) << error.toStdString();
-        if (c.Loads)
+        if (c.Error == nullptr)
+            EXPECT_EQ(error, QString());
+        else
+            EXPECT_TRUE(error.contains(QLatin1String(c.Error))) << error.toStdString();
+        if (c.Error == nullptr)
             EXPECT_EQ(Doc.Description.TitleInfo.Sequences.value(0).Number, "3");
         else
             EXPECT_EQ(Doc.BinaryCount(), 0);
@@ -126,7 +129,7 @@ TEST_F(FB2HostileTest, ZipBombsAreCappedWhateverTheArchiveClaims)
     WriteZip(path, {{QStringLiteral("bomb.fb2"), bomb}});
     bomb.clear();
     EXPECT_LT(QFileInfo(path).size(), 1024 * 1024);
-    EXPECT_NE(Load(path), QString());
+    EXPECT_TRUE(Load(path).contains("too large"));
 
     // The same archive claiming to unpack to 1000 bytes.
     QFile file(path);
@@ -136,13 +139,13 @@ TEST_F(FB2HostileTest, ZipBombsAreCappedWhateverTheArchiveClaims)
     ClaimSize(zip, 1000);
     const QString lying = In(QStringLiteral("lying.fb2.zip"));
     WriteBytes(lying, zip);
-    EXPECT_NE(Load(lying), QString());
+    EXPECT_TRUE(Load(lying).contains("too large"));
 
     // A lower limit applies to small books too.
     const QString small = In(QStringLiteral("small.fb2.zip"));
     WriteZip(small, {{QStringLiteral("small.fb2"), SampleBook()}});
     Doc.MaxBookSize = 1000;
-    EXPECT_NE(Load(small), QString());
+    EXPECT_TRUE(Load(small).contains("too large"));
     EXPECT_EQ(WrittenFiles(), QStringList());
 }
 
@@ -232,7 +235,7 @@ TEST_F(FB2HostileTest, HugeBooksAreRefusedBeforeReading)
             ASSERT_EQ(file.write(paragraphs), paragraphs.size());
         file.write(xml.mid(xml.indexOf("@BODY@") + 6).toUtf8());
     }
-    EXPECT_NE(Load(path), QString());
+    EXPECT_TRUE(Load(path).contains("too large"));
     EXPECT_EQ(Doc.BinaryCount(), 0);
     EXPECT_EQ(WrittenFiles(), QStringList());
 }

@@ -25,14 +25,46 @@ struct TParserCtxtFree
 struct TParseState
 {
     bool EntityDeclared = false;
+    bool TooDeep = false;
+    int Depth = 0;
+    startElementNsSAX2Func StartElement = nullptr;
+    endElementNsSAX2Func EndElement = nullptr;
 };
+
+TParseState& StateOf(void* ctx)
+{
+    return *static_cast<TParseState*>(static_cast<xmlParserCtxt*>(ctx)->_private);
+}
+
+// The tree builder's element callbacks, counting the depth and stopping the parse as soon as
+// a book nests too deep.
+void StartElement(void* ctx, const xmlChar* localname, const xmlChar* prefix, const xmlChar* uri,
+                  int nbNamespaces, const xmlChar** namespaces, int nbAttributes, int nbDefaulted,
+                  const xmlChar** attributes)
+{
+    TParseState& state = StateOf(ctx);
+    if (++state.Depth > MaxDepth) {
+        state.TooDeep = true;
+        xmlStopParser(static_cast<xmlParserCtxt*>(ctx));
+        return;
+    }
+    state.StartElement(ctx, localname, prefix, uri, nbNamespaces, namespaces, nbAttributes, nbDefaulted,
+                       attributes);
+}
+
+void EndElement(void* ctx, const xmlChar* localname, const xmlChar* prefix, const xmlChar* uri)
+{
+    TParseState& state = StateOf(ctx);
+    --state.Depth;
+    state.EndElement(ctx, localname, prefix, uri);
+}
 
 // Books never declare entities; refusing them shuts out entity expansion attacks while the
 // huge-document option lifts libxml2's own size limits for big embedded images.
 void RefuseEntityDecl(void* ctx, const xmlChar*, int, const xmlChar*, const xmlChar*, xmlChar*)
 {
     auto* ctxt = static_cast<xmlParserCtxt*>(ctx);
-    static_cast<TParseState*>(ctxt->_private)->EntityDeclared = true;
+    StateOf(ctxt).EntityDeclared = true;
     xmlStopParser(ctxt);
 }
 
@@ -56,6 +88,8 @@ QString ErrorText(xmlParserCtxt* ctxt, const TParseState& state)
 {
     if (state.EntityDeclared)
         return QStringLiteral("XML entity declarations are not allowed in a book");
+    if (state.TooDeep)
+        return QStringLiteral("The book nests elements more than %1 levels deep").arg(MaxDepth);
     const xmlError* error = xmlCtxtGetLastError(ctxt);
     if (error == nullptr || error->message == nullptr)
         return QStringLiteral("Malformed XML");
@@ -68,28 +102,6 @@ void AppendText(const xmlNode* node, QByteArray& text)
 {
     if ((node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) && node->content != nullptr)
         text.append(reinterpret_cast<const char*>(node->content));
-}
-
-int DepthOf(const xmlNode* root)
-{
-    int depth = 1;
-    int deepest = 1;
-    const xmlNode* current = root->children;
-    while (current != nullptr) {
-        if (current->type == XML_ELEMENT_NODE && current->children != nullptr) {
-            current = current->children;
-            deepest = qMax(deepest, ++depth);
-            continue;
-        }
-        while (current != root && current->next == nullptr) {
-            current = current->parent;
-            --depth;
-        }
-        if (current == root)
-            break;
-        current = current->next;
-    }
-    return deepest;
 }
 
 bool LocalNameIs(const xmlChar* qualified, const char* localName)
@@ -106,6 +118,8 @@ bool LocalNameIs(const xmlChar* qualified, const char* localName)
 TXmlDocPtr ParseXml(const QByteArray& data, const QByteArray& encoding)
 {
     InitParserOnce();
+    if (data.isEmpty())
+        throw EFB2BookFormatError(QStringLiteral("The book is empty"));
     if (data.size() > INT_MAX)
         throw EFB2BookFormatError(QStringLiteral("The book is too large"));
     std::unique_ptr<xmlParserCtxt, TParserCtxtFree> ctxt(
@@ -119,6 +133,10 @@ TXmlDocPtr ParseXml(const QByteArray& data, const QByteArray& encoding)
     ctxt->sax->entityDecl = RefuseEntityDecl;
     ctxt->sax->unparsedEntityDecl = RefuseUnparsedEntityDecl;
     ctxt->sax->serror = IgnoreError;
+    state.StartElement = ctxt->sax->startElementNs;
+    state.EndElement = ctxt->sax->endElementNs;
+    ctxt->sax->startElementNs = StartElement;
+    ctxt->sax->endElementNs = EndElement;
     if (!encoding.isEmpty()) {
         xmlCharEncodingHandler* handler = xmlFindCharEncodingHandler(encoding.constData());
         if (handler == nullptr)
@@ -129,11 +147,8 @@ TXmlDocPtr ParseXml(const QByteArray& data, const QByteArray& encoding)
     const int result = xmlParseDocument(ctxt.get());
     TXmlDocPtr doc(ctxt->myDoc);
     ctxt->myDoc = nullptr;
-    if (result != 0 || !ctxt->wellFormed || state.EntityDeclared || !doc)
+    if (result != 0 || !ctxt->wellFormed || state.EntityDeclared || state.TooDeep || !doc)
         throw EFB2BookFormatError(ErrorText(ctxt.get(), state));
-    if (const xmlNode* root = xmlDocGetRootElement(doc.get()); root != nullptr && DepthOf(root) > MaxDepth)
-        throw EFB2BookFormatError(
-            QStringLiteral("The book nests elements more than %1 levels deep").arg(MaxDepth));
     return doc;
 }
 

@@ -321,6 +321,7 @@ TEST_F(FB2DocumentTest, ErrorMessageIsTranslated)
     EXPECT_NE(Load("<broken"), QString());
     try {
         Doc.LoadFromFile(In(QStringLiteral("book.fb2")));
+        ADD_FAILURE() << "a broken book loaded";
     } catch (const EFB2BookFormatError& error) {
         EXPECT_EQ(error.Message(), QStringLiteral("Неверный формат книги"));
     }

@@ -254,7 +254,7 @@ TEST_F(FB2HostileTest, DeepNestingLoadsOrFailsCleanly)
 
     const QString deeper = In(QStringLiteral("deeper.fb2"));
     WriteBytes(deeper, BookXml("t", nested(100000)).toUtf8());
-    EXPECT_NE(Load(deeper), QString());
+    EXPECT_TRUE(Load(deeper).contains("levels deep"));
 
     auto inlineNested = [](int depth) {
         return "<p>" + QStringLiteral("<emphasis>").repeated(depth) + "x" +
@@ -265,7 +265,7 @@ TEST_F(FB2HostileTest, DeepNestingLoadsOrFailsCleanly)
     ASSERT_EQ(Load(inline_), QString());
     EXPECT_EQ(Doc.Body.Content.count("<em>"), 1000);
     WriteBytes(inline_, BookXml("t", inlineNested(100000)).toUtf8());
-    EXPECT_NE(Load(inline_), QString());
+    EXPECT_TRUE(Load(inline_).contains("levels deep"));
 }
 
 } // namespace

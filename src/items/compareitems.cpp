@@ -32,8 +32,8 @@ int CompareItems(const TPloxaCustomItem* a, const TPloxaCustomItem* b)
         case EItemKind::RSSArticle: {
             // Newest first by the second of publication (the "yyyy-mm-dd-hh-nn-ss" key); an
             // article without a date has the empty key and goes last.
-            const qint64 keyA = DayNumberSecond(static_cast<const TPloxaRSSArticle*>(a)->PubDate);
-            const qint64 keyB = DayNumberSecond(static_cast<const TPloxaRSSArticle*>(b)->PubDate);
+            const qint64 keyA = ItemDates::KeySecond(static_cast<const TPloxaRSSArticle*>(a)->PubDate);
+            const qint64 keyB = ItemDates::KeySecond(static_cast<const TPloxaRSSArticle*>(b)->PubDate);
             if (keyA != keyB)
                 return keyA > keyB ? -1 : 1;
             return CompareTexts(a->Name, b->Name);

@@ -20,7 +20,7 @@ void SplitDayNumber(double dayNumber, qint64& days, qint64& ms)
 }
 } // namespace
 
-double DayNumberOf(const QDateTime& moment)
+double ItemDates::DayNumberOf(const QDateTime& moment)
 {
     const QDateTime local = moment.toLocalTime();
     const double days = double(DayZero.daysTo(local.date()));
@@ -29,7 +29,7 @@ double DayNumberOf(const QDateTime& moment)
     return days >= 0 ? days + fraction : days - fraction;
 }
 
-QDateTime DateTimeOfDayNumber(double dayNumber)
+QDateTime ItemDates::DateTimeOf(double dayNumber)
 {
     if (!std::isfinite(dayNumber) || std::fabs(dayNumber) > 3.0e6)
         return {};
@@ -39,12 +39,12 @@ QDateTime DateTimeOfDayNumber(double dayNumber)
     return QDateTime(DayZero.addDays(days), QTime::fromMSecsSinceStartOfDay(int(ms)));
 }
 
-double NowDayNumber()
+double ItemDates::Now()
 {
     return DayNumberOf(QDateTime::currentDateTime());
 }
 
-QString DayNumberKey(double dayNumber)
+QString ItemDates::Key(double dayNumber)
 {
     if (!(dayNumber > 0) || dayNumber >= FirstDayOfYear10000)
         return {};
@@ -56,7 +56,7 @@ QString DayNumberKey(double dayNumber)
            QTime::fromMSecsSinceStartOfDay(int(ms)).toString(QStringLiteral("hh-mm-ss"));
 }
 
-qint64 DayNumberSecond(double dayNumber)
+qint64 ItemDates::KeySecond(double dayNumber)
 {
     if (!(dayNumber > 0) || dayNumber >= FirstDayOfYear10000)
         return -1;

@@ -1,14 +1,17 @@
 #pragma once
 // Dates of the item rows are day numbers: days since 1899-12-30 in local time, the fraction
-// being the time of day.
+// being the time of day (before that day the fraction counts away from zero).
 #include <QDateTime>
 #include <QString>
 
+namespace ItemDates {
 double DayNumberOf(const QDateTime& moment);
-QDateTime DateTimeOfDayNumber(double dayNumber);
-double NowDayNumber();
+// Invalid for values that are not numbers or lie beyond the year 9999.
+QDateTime DateTimeOf(double dayNumber);
+double Now();
 // The day number as "yyyy-mm-dd-hh-nn-ss" (the sort key of feed articles); empty when the
 // number is not positive or past the year 9999.
-QString DayNumberKey(double dayNumber);
+QString Key(double dayNumber);
 // The same key as a count of whole seconds, ordered as the texts are; -1 for the empty key.
-qint64 DayNumberSecond(double dayNumber);
+qint64 KeySecond(double dayNumber);
+} // namespace ItemDates

@@ -124,7 +124,7 @@ bool TPloxaCustomItem::NeedsIconCheck() const
 {
     if (IconFileExists())
         return false;
-    return NowDayNumber() - IconCheckDate > IconRecheckDays;
+    return ItemDates::Now() - IconCheckDate > IconRecheckDays;
 }
 
 int TPloxaCustomItem::RunPendingLoads()

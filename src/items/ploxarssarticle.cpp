@@ -146,16 +146,16 @@ void TPloxaRSSArticle::SetMediaLength(qint64 length)
 
 QString TPloxaRSSArticle::PubDateKey() const
 {
-    return DayNumberKey(PubDate);
+    return ItemDates::Key(PubDate);
 }
 
 QString TPloxaRSSArticle::PubDateText() const
 {
-    const QDateTime moment = DateTimeOfDayNumber(PubDate);
+    const QDateTime moment = ItemDates::DateTimeOf(PubDate);
     return QLocale().toString(moment, QStringLiteral("dddd, dd.MM.yyyy, hh:mm:ss"));
 }
 
 QString TPloxaRSSArticle::RelativeDateText() const
 {
-    return RelativeTime(DateTimeOfDayNumber(PubDate));
+    return RelativeTime(ItemDates::DateTimeOf(PubDate));
 }

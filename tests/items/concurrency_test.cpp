@@ -1,0 +1,146 @@
+// Loader threads fill items while the user-interface thread reads them (run under TSan too).
+#include "itemsfixture.h"
+
+#include "items/categorysetup.h"
+#include "items/childloading.h"
+#include "items/compareitems.h"
+#include "items/ploxamediafile.h"
+#include "items/ploxamediafolder.h"
+#include "items/ploxaradiocategory.h"
+#include "items/ploxarssarticle.h"
+#include "items/ploxarsschannel.h"
+
+#include <atomic>
+#include <thread>
+
+class ConcurrencyTest : public ItemsTest
+{
+};
+
+TEST_F(ConcurrencyTest, LoaderFillsCategoriesWhileTheUiReadsThem)
+{
+    CreateRecentCategories();
+    CreateStationCategories(*Db);
+    Db->BeginTransaction();
+    for (int i = 0; i < 600; ++i)
+        AddRadio(QStringLiteral("Station %1").arg(i), 1 + i % 5);
+    Db->Commit();
+    const int channelId = AddChannel("Busy");
+    Db->BeginTransaction();
+    for (int i = 0; i < 200; ++i)
+        AddArticle(channelId, QStringLiteral("Article %1").arg(i), 45000.0 + i);
+    Db->Commit();
+    TRowSet row = Db->OpenQuery("SELECT * FROM ploxa_rss_channel WHERE id = ?", {channelId});
+    auto* channel = FindOrLoadItem<TPloxaRSSChannel>(Registry->FeedChannelList, row);
+
+    QList<TPloxaCustomItem*> categories;
+    for (int id = 1; id <= 5; ++id)
+        categories << Registry->RadioCategoryList.FindById(id);
+    for (TPloxaCustomItem* category : categories)
+        category->AddPendingLoad(LoadMode::Everything);
+    channel->AddPendingLoad(LoadMode::NextPage);
+
+    std::atomic<bool> done{false};
+    std::atomic<int> loaded{0};
+    std::thread loader([&] {
+        for (TPloxaCustomItem* category : categories)
+            loaded += category->RunPendingLoads();
+        for (int page = 0; page < 8; ++page)
+            loaded += channel->RunPendingLoads();
+        done = true;
+    });
+    // The UI side: draw, sort, search and count while the loader adds.
+    qint64 seen = 0;
+    while (!done) {
+        for (TPloxaCustomItem* category : categories) {
+            TItemsListLock guard(category->Children);
+            for (TPloxaCustomItem* station : category->Children.Items())
+                seen += station->GetDisplayName().size();
+            seen += category->LoadState;
+        }
+        channel->Children.Sort();
+        seen += channel->GetDownloadProgressText().size() + channel->IsDownloading();
+        seen += Registry->RadioStationList.FindById(12345) == nullptr;
+        seen += Registry->AllItems.Count();
+    }
+    loader.join();
+    EXPECT_GT(seen, 0);
+    EXPECT_EQ(loaded, 600 + 200);
+    EXPECT_EQ(Registry->RadioStationList.Count(), 600);
+    EXPECT_EQ(channel->Children.Count(), 200);
+    EXPECT_EQ(channel->LoadState, 2);
+}
+
+TEST_F(ConcurrencyTest, TwoThreadsBuildingViewsShareTheNodes)
+{
+    const int first = AddFolder(MediaFolder() + "one/");
+    const int second = AddFolder(MediaFolder() + "two/");
+    QDir().mkpath(MediaFolder() + "one");
+    QDir().mkpath(MediaFolder() + "two");
+    Db->BeginTransaction();
+    for (int i = 0; i < 150; ++i) {
+        const QString artist = QStringLiteral("Artist %1").arg(i % 10);
+        const QString album = QStringLiteral("Album %1").arg(i % 4);
+        const QString year = QString::number(1990 + i % 3);
+        AddMediaFile(first, MediaFolder() + QStringLiteral("one/%1.mp3").arg(i), "", artist, album, year,
+                     1 + i % 2);
+        AddMediaFile(second, MediaFolder() + QStringLiteral("two/%1.mp3").arg(i), "", artist, album, year,
+                     1 + i % 2);
+    }
+    Db->Commit();
+    QList<TPloxaMediaFolder*> folders;
+    for (int id : {first, second}) {
+        TRowSet row = Db->OpenQuery("SELECT * FROM ploxa_media_folder WHERE id = ?", {id});
+        folders << FindOrLoadItem<TPloxaMediaFolder>(Registry->MediaFolderList, row);
+    }
+    std::thread other([&] { folders.at(1)->LoadChildren(LoadMode::Everything); });
+    folders.at(0)->LoadChildren(LoadMode::Everything);
+    other.join();
+
+    EXPECT_EQ(Registry->MediaFileList.Count(), 300);
+    EXPECT_EQ(Registry->ArtistList.Count(), 10);
+    EXPECT_EQ(Registry->YearList.Count(), 3);
+    EXPECT_EQ(Registry->GenreList.Count(), 2);
+    for (TPloxaCustomItem* artist : Registry->ArtistList.Snapshot()) {
+        const auto* node = static_cast<TPloxaCustomMediaFolder*>(artist);
+        EXPECT_EQ(node->SubFolders.Count(), 2); // albums i % 4 of the artists i % 10
+        EXPECT_EQ(node->Children.Count(), 30);
+    }
+}
+
+TEST_F(ConcurrencyTest, ConcurrentListTrafficKeepsEveryListConsistent)
+{
+    // Several threads add, move and remove the same items in shared lists; the UI thread then
+    // destroys them all, which must leave every list empty.
+    QList<TPloxaCustomItem*> items;
+    for (int i = 0; i < 64; ++i) {
+        auto* item = new TPloxaCustomItem();
+        item->Id = i;
+        item->Name = QString::number(i);
+        items << item;
+    }
+    TPloxaItemsList shared;
+    TPloxaItemsList favourites;
+    std::vector<std::thread> workers;
+    for (int t = 0; t < 4; ++t) {
+        workers.emplace_back([&, t] {
+            for (int round = 0; round < 200; ++round) {
+                TPloxaCustomItem* item = items.at((round * 7 + t * 13) % items.size());
+                shared.Add(item);
+                favourites.Insert(0, item);
+                if (round % 3 == t % 3)
+                    shared.Remove(item);
+                if (round % 10 == 0)
+                    shared.Sort();
+                shared.FindById(item->Id);
+            }
+        });
+    }
+    for (std::thread& worker : workers)
+        worker.join();
+    EXPECT_EQ(favourites.Count(), items.size());
+    for (TPloxaCustomItem* item : items)
+        delete item;
+    EXPECT_EQ(shared.Count(), 0);
+    EXPECT_EQ(favourites.Count(), 0);
+}

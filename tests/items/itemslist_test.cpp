@@ -1,0 +1,147 @@
+// Item lists and item lifetime: no duplicates, moves, owner bookkeeping, destruction from
+// either side.
+#include "itemsfixture.h"
+
+#include "items/ploxacustomitem.h"
+
+namespace {
+TPloxaCustomItem* NewItem(int id, const QString& name)
+{
+    auto* item = new TPloxaCustomItem();
+    item->Id = id;
+    item->Name = name;
+    return item;
+}
+
+QStringList Names(const TPloxaItemsList& list)
+{
+    QStringList names;
+    for (TPloxaCustomItem* item : list.Snapshot())
+        names << item->Name;
+    return names;
+}
+} // namespace
+
+class ItemsListTest : public ItemsTest
+{
+};
+
+TEST_F(ItemsListTest, AddingTwiceKeepsOneEntryButClearsSorted)
+{
+    TPloxaItemsList list;
+    TPloxaCustomItem* a = NewItem(1, "a");
+    list.Add(a);
+    list.Sort();
+    ASSERT_TRUE(list.Sorted());
+    list.Add(a);
+    EXPECT_EQ(list.Count(), 1);
+    EXPECT_FALSE(list.Sorted());
+    EXPECT_EQ(list.IndexOf(a), 0);
+    EXPECT_EQ(list.GetAt(1), nullptr);
+    EXPECT_EQ(list.GetAt(-1), nullptr);
+}
+
+TEST_F(ItemsListTest, InsertMovesAnItemAlreadyPresent)
+{
+    TPloxaItemsList list;
+    TPloxaCustomItem* a = NewItem(1, "a");
+    TPloxaCustomItem* b = NewItem(2, "b");
+    TPloxaCustomItem* c = NewItem(3, "c");
+    for (TPloxaCustomItem* item : {a, b, c})
+        list.Add(item);
+    list.Insert(0, c);
+    EXPECT_EQ(Names(list), QStringList({"c", "a", "b"}));
+    list.Insert(99, c);
+    EXPECT_EQ(Names(list), QStringList({"a", "b", "c"}));
+}
+
+TEST_F(ItemsListTest, FindersUseIdNameAndListOrder)
+{
+    TPloxaItemsList list;
+    TPloxaCustomItem* first = NewItem(7, "Rock");
+    TPloxaCustomItem* second = NewItem(7, "rock");
+    list.Add(first);
+    list.Add(second);
+    EXPECT_EQ(list.FindById(7), first);
+    EXPECT_EQ(list.FindById(8), nullptr);
+    EXPECT_EQ(list.FindByName("rock"), second);
+    EXPECT_EQ(list.FindByName("ROCK"), nullptr);
+    list.Insert(0, second);
+    EXPECT_EQ(list.FindById(7), second);
+    list.Remove(second);
+    EXPECT_EQ(list.FindById(7), first);
+    EXPECT_FALSE(list.Contains(second));
+    // AllItems learns the ids only after construction, so it searches.
+    EXPECT_EQ(Registry->AllItems.FindById(7), first);
+}
+
+TEST_F(ItemsListTest, DestroyingAnItemRemovesItFromEveryList)
+{
+    TPloxaCustomItem* category = NewItem(10, "Jazz");
+    TPloxaCustomItem* station = NewItem(11, "Station");
+    TPloxaCustomItem* recent = NewItem(-5, "Recent");
+    category->Children.Add(station);
+    Registry->FavoriteList.Add(station);
+    recent->Children.Add(station);
+    EXPECT_EQ(station->OwnerLists().size(), 4u); // AllItems too
+
+    delete station;
+    EXPECT_EQ(category->Children.Count(), 0);
+    EXPECT_EQ(Registry->FavoriteList.Count(), 0);
+    EXPECT_EQ(recent->Children.Count(), 0);
+    EXPECT_EQ(Registry->AllItems.Count(), 2);
+}
+
+TEST_F(ItemsListTest, DestroyedListDetachesFromItemsEvenAfterRemoveAndReAdd)
+{
+    TPloxaCustomItem* item = NewItem(1, "a");
+    {
+        TPloxaItemsList shortLived;
+        shortLived.Add(item);
+        shortLived.Remove(item);
+        EXPECT_EQ(item->OwnerLists().size(), 1u);
+        shortLived.Add(item);
+        TPloxaItemsList removedOnly;
+        removedOnly.Add(item);
+        removedOnly.Remove(item);
+    }
+    // The item only knows lists that still exist; destroying it touches no freed list.
+    EXPECT_EQ(item->OwnerLists().size(), 1u);
+    delete item;
+    EXPECT_EQ(Registry->AllItems.Count(), 0);
+}
+
+TEST_F(ItemsListTest, FreeAllDestroysItemsLastFirstAndEmptiesOtherLists)
+{
+    TPloxaItemsList owner;
+    TPloxaItemsList other;
+    for (int i = 0; i < 5; ++i) {
+        TPloxaCustomItem* item = NewItem(i, QString::number(i));
+        owner.Add(item);
+        other.Add(item);
+    }
+    owner.FreeAll();
+    EXPECT_EQ(owner.Count(), 0);
+    EXPECT_EQ(other.Count(), 0);
+    EXPECT_EQ(Registry->AllItems.Count(), 0);
+}
+
+TEST_F(ItemsListTest, DestroyingAnItemWithChildrenKeepsTheChildren)
+{
+    TPloxaCustomItem* parent = NewItem(1, "parent");
+    TPloxaCustomItem* child = NewItem(2, "child");
+    parent->Children.Add(child);
+    delete parent;
+    EXPECT_EQ(child->OwnerLists().size(), 1u);
+    EXPECT_TRUE(Registry->AllItems.Contains(child));
+}
+
+TEST_F(ItemsListTest, RegistryTeardownFreesEveryItem)
+{
+    TPloxaCustomItem* shared = NewItem(3, "shared");
+    Registry->RadioStationList.Add(shared);
+    Registry->FavoriteList.Add(shared);
+    NewItem(4, "loose");
+    Registry.reset();
+    EXPECT_EQ(ItemRegistry, nullptr);
+}

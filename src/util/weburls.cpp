@@ -3,26 +3,12 @@
 #include <QRegularExpression>
 
 namespace {
-const QRegularExpression::PatternOptions PageOptions = QRegularExpression::CaseInsensitiveOption |
-                                                       QRegularExpression::DotMatchesEverythingOption |
-                                                       QRegularExpression::MultilineOption;
-
 bool KeptAsIs(char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '*' || c == '-' || c == '.' || c == '@' ||
            c == '_';
 }
 
-void AppendGroups(const QRegularExpression& pattern, const QString& html, QStringList& links)
-{
-    QRegularExpressionMatchIterator it = pattern.globalMatch(html);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch match = it.next();
-        if (!match.hasMatch())
-            break;
-        links << match.captured(1);
-    }
-}
 } // namespace
 
 QString UrlEncode(const QByteArray& bytes)
@@ -61,16 +47,4 @@ QString SchemeAndHost(const QString& url)
     static const QRegularExpression root(QStringLiteral("http[s]?://[^/:]+"));
     const QRegularExpressionMatch match = root.match(url);
     return match.hasMatch() ? match.captured(0) : url;
-}
-
-QStringList FindFeedLinks(const QString& html)
-{
-    static const QRegularExpression hrefFirst(
-        QStringLiteral("<link[^>]+href=\"([^\"]+)\"[^>]+type=\"application/rss[+]xml\"[^>]*>"), PageOptions);
-    static const QRegularExpression typeFirst(
-        QStringLiteral("<link[^>]+type=\"application/rss[+]xml\"[^>]+href=\"([^\"]+)\"[^>]*>"), PageOptions);
-    QStringList links;
-    AppendGroups(hrefFirst, html, links);
-    AppendGroups(typeFirst, html, links);
-    return links;
 }

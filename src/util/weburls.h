@@ -1,9 +1,8 @@
 #pragma once
-// Address helpers: form encoding, scheme tests, site roots and feed-link discovery in pages.
+// Address helpers: form encoding, scheme tests and site roots (feed links: util/feedlinks.h).
 // Pure functions, any thread; none of them raises.
 #include <QByteArray>
 #include <QString>
-#include <QStringList>
 
 // Form-style encoding of bytes: "*", "-", ".", "@", "_" and ASCII letters stay, a space
 // becomes "+", every other byte (digits included) becomes "%" and two lower-case hex digits.
@@ -22,8 +21,3 @@ bool HasWebScheme(const QString& text);
 // The first "http[s]?://host" in the address (no port, no path); the whole input when there
 // is none.
 QString SchemeAndHost(const QString& url);
-
-// The addresses of the RSS <link> tags of a page: first every tag with href before type, then
-// every tag with type before href, each in document order, duplicates kept. A search the
-// regular-expression engine gives up on (a hostile page) yields what was found so far.
-QStringList FindFeedLinks(const QString& html);

@@ -1,0 +1,45 @@
+#include "feeds/daynumber.h"
+
+#include <cmath>
+
+namespace {
+constexpr double MsecsPerDay = 86400000.0;
+
+QDate Epoch()
+{
+    return QDate(1899, 12, 30);
+}
+} // namespace
+
+double DayNumberFromLocal(const QDate& date, const QTime& time)
+{
+    const double days = double(Epoch().daysTo(date));
+    const double fraction = time.isValid() ? time.msecsSinceStartOfDay() / MsecsPerDay : 0.0;
+    return days >= 0 ? days + fraction : days - fraction;
+}
+
+double DayNumberFromDateTime(const QDateTime& moment)
+{
+    const QDateTime local = moment.toLocalTime();
+    return DayNumberFromLocal(local.date(), local.time());
+}
+
+QDateTime DateTimeFromDayNumber(double dayNumber)
+{
+    // Beyond year 9999 either way there is no calendar date to show.
+    if (!std::isfinite(dayNumber) || std::fabs(dayNumber) > 3000000.0)
+        return QDateTime();
+    const double whole = std::trunc(dayNumber);
+    qint64 msecs = qint64(std::llround(std::fabs(dayNumber - whole) * MsecsPerDay));
+    qint64 days = qint64(whole);
+    if (msecs >= qint64(MsecsPerDay)) {
+        msecs -= qint64(MsecsPerDay);
+        days += dayNumber >= 0 ? 1 : -1;
+    }
+    return QDateTime(Epoch().addDays(days), QTime::fromMSecsSinceStartOfDay(int(msecs)), Qt::LocalTime);
+}
+
+double NowDayNumber()
+{
+    return DayNumberFromDateTime(QDateTime::currentDateTime());
+}

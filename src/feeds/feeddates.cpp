@@ -1,0 +1,177 @@
+#include "feeds/feeddates.h"
+
+#include "feeds/daynumber.h"
+#include "feeds/rfc822datetime.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace {
+int MonthOf(const QString& word)
+{
+    static const char* const months[] = {"jan", "feb", "mar", "apr", "may", "jun",
+                                         "jul", "aug", "sep", "oct", "nov", "dec"};
+    if (word.size() < 3)
+        return 0;
+    const QString head = word.left(3).toLower();
+    for (int i = 0; i < 12; ++i)
+        if (head == QLatin1String(months[i]))
+            return i + 1;
+    return 0;
+}
+
+bool IsDigits(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+std::optional<QTime> TimeOf(const QString& token)
+{
+    const QStringList parts = token.split(QLatin1Char(':'));
+    if (parts.size() < 2 || parts.size() > 3)
+        return std::nullopt;
+    int values[3] = {0, 0, 0};
+    for (int i = 0; i < parts.size(); ++i) {
+        // Seconds sometimes carry a fraction ("05.123"); the whole seconds are enough.
+        const QString part = i == 2 ? parts[i].section(QLatin1Char('.'), 0, 0) : parts[i];
+        if (!IsDigits(part) || part.size() > 2)
+            return std::nullopt;
+        values[i] = part.toInt();
+    }
+    const QTime time(values[0], values[1], values[2]);
+    if (!time.isValid())
+        return std::nullopt;
+    return time;
+}
+
+std::optional<int> OffsetOf(const QString& token)
+{
+    const QString digits = token.mid(1);
+    if (!IsDigits(digits) || digits.size() > 4)
+        return std::nullopt;
+    const int hours = digits.size() <= 2 ? digits.toInt() : digits.left(digits.size() - 2).toInt();
+    const int minutes = digits.size() <= 2 ? 0 : digits.right(2).toInt();
+    if (hours > 23 || minutes > 59)
+        return std::nullopt;
+    const int seconds = hours * 3600 + minutes * 60;
+    return token.startsWith(QLatin1Char('-')) ? -seconds : seconds;
+}
+
+// Decimal text to integer, 0 for anything that is not one.
+int NumberOrZero(const QString& text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok, 10);
+    return ok ? value : 0;
+}
+} // namespace
+
+std::optional<TInternetDate> ParseInternetDate(const QString& text)
+{
+    static const QRegularExpression separators(QStringLiteral("[\\s,]+"));
+    QStringList tokens;
+    for (const QString& token : text.split(separators, Qt::SkipEmptyParts)) {
+        // "10-Jun-2003" style dates split into their parts; a leading sign stays an offset.
+        if (token.contains(QLatin1Char('-')) && !token.startsWith(QLatin1Char('-')) &&
+            MonthOf(token.section(QLatin1Char('-'), 1, 1)) > 0)
+            tokens += token.split(QLatin1Char('-'), Qt::SkipEmptyParts);
+        else
+            tokens += token;
+    }
+
+    int month = 0;
+    QList<QString> numbers;
+    std::optional<QTime> time;
+    TInternetDate result;
+    for (const QString& token : tokens) {
+        if (token.contains(QLatin1Char(':'))) {
+            if (time)
+                return std::nullopt;
+            time = TimeOf(token);
+            if (!time)
+                return std::nullopt;
+        } else if (IsDigits(token)) {
+            numbers += token;
+        } else if ((token.startsWith(QLatin1Char('+')) || token.startsWith(QLatin1Char('-'))) && time) {
+            result.OffsetSeconds = OffsetOf(token);
+            if (!result.OffsetSeconds)
+                return std::nullopt;
+        } else if (month == 0 && MonthOf(token) > 0 && token.size() <= 9) {
+            month = MonthOf(token);
+        }
+        // Anything else is a day name or a zone name; neither changes the clock time.
+    }
+    if (month == 0 || numbers.size() != 2)
+        return std::nullopt;
+    const QString& dayText = numbers[0];
+    const QString& yearText = numbers[1];
+    if (dayText.size() > 2 || yearText.size() > 4)
+        return std::nullopt;
+    int year = yearText.toInt();
+    if (yearText.size() <= 2)
+        year += year < 50 ? 2000 : 1900;
+    else if (yearText.size() == 3)
+        year += 1900;
+    result.Date = QDate(year, month, dayText.toInt());
+    result.Time = time.value_or(QTime(0, 0));
+    if (!result.Date.isValid())
+        return std::nullopt;
+    return result;
+}
+
+void ReadRfc822Date(const QString& text, TRFC822DateTime& target)
+{
+    static const QRegularExpression numericZone(QStringLiteral(" [+-]\\d{2,}$"));
+    const QString trimmed = text.trimmed();
+    const std::optional<TInternetDate> date = ParseInternetDate(trimmed);
+    if (!date) {
+        target.SetDateTime(NowDayNumber());
+        return;
+    }
+    if (numericZone.match(trimmed).hasMatch() && date->OffsetSeconds) {
+        const QDateTime moment(date->Date, date->Time, Qt::OffsetFromUTC, *date->OffsetSeconds);
+        target.SetDateTime(DayNumberFromDateTime(moment));
+    } else {
+        target.SetDateTime(DayNumberFromLocal(date->Date, date->Time));
+    }
+}
+
+void ReadIso8601Date(const QString& text, TRFC822DateTime& target)
+{
+    QString rest = text;
+    // Takes the text up to the delimiter; without the delimiter the whole rest.
+    auto take = [&rest](QChar delimiter) {
+        const qsizetype at = rest.indexOf(delimiter);
+        QString part;
+        if (at < 0) {
+            part = rest;
+            rest.clear();
+        } else {
+            part = rest.left(at);
+            rest = rest.mid(at + 1);
+        }
+        return NumberOrZero(part);
+    };
+    const int year = take(QLatin1Char('-'));
+    const int month = take(QLatin1Char('-'));
+    const int day = take(QLatin1Char('T'));
+    const int hour = take(QLatin1Char(':'));
+    const int minute = take(QLatin1Char(':'));
+    const int second = NumberOrZero(rest.left(2));
+    rest = rest.mid(2);
+    if (!rest.isEmpty())
+        target.SetTimeZone(rest);
+
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second);
+    if (year < 1 || year > 9999 || !date.isValid() || !time.isValid())
+        target.SetDateTime(NowDayNumber());
+    else
+        target.SetDateTime(DayNumberFromLocal(date, time));
+}

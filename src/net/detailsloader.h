@@ -71,7 +71,7 @@ private:
     std::condition_variable Changed;
     std::deque<TLoadableItem*> Queue;
     TLoadableItem* Loading = nullptr;
-    bool Dropped = false;  // the loading item was dequeued meanwhile
+    bool Dropped = false;   // the loading item was dequeued meanwhile
     bool Reporting = false; // the pass is past the load and only reports
     std::thread Thread;
 };

@@ -77,9 +77,10 @@ void TDownloadManager::AddTask(TDownloadTask task)
     WakeUp.notify_all();
 }
 
-void TDownloadManager::AddTask(const QString& url, TDownloadOwner owner, const QStringList& postData, bool isPost,
-                               TDownloadAuthorizationEvent onAuthorization, TDownloadProgressEvent onProgress,
-                               TDownloadEvent onComplete, TDownloadEvent onStart)
+void TDownloadManager::AddTask(const QString& url, TDownloadOwner owner, const QStringList& postData,
+                               bool isPost, TDownloadAuthorizationEvent onAuthorization,
+                               TDownloadProgressEvent onProgress, TDownloadEvent onComplete,
+                               TDownloadEvent onStart)
 {
     AddTask(TDownloadTask{url, isPost, postData, owner, std::move(onAuthorization), std::move(onProgress),
                           std::move(onComplete), std::move(onStart)});
@@ -202,8 +203,8 @@ void TDownloadManager::JobEnded(TDownloadJob* job)
 {
     {
         std::lock_guard lock(ListsLock);
-        const auto entry =
-            std::find_if(Jobs.begin(), Jobs.end(), [job](const TRunningJob& running) { return running.Job.get() == job; });
+        const auto entry = std::find_if(
+            Jobs.begin(), Jobs.end(), [job](const TRunningJob& running) { return running.Job.get() == job; });
         if (entry != Jobs.end())
             EndedJobs.splice(EndedJobs.end(), Jobs, entry);
         WakeRequested = true;

@@ -33,7 +33,8 @@ public:
 using TDownloadEvent = std::function<void(TDownloadJob& job)>;
 using TDownloadProgressEvent = std::function<void(TDownloadJob& job, qint64 position, qint64 total)>;
 // Fill both texts; an empty user name means "do not repeat the request".
-using TDownloadAuthorizationEvent = std::function<void(TDownloadJob& job, QString& userName, QString& password)>;
+using TDownloadAuthorizationEvent =
+    std::function<void(TDownloadJob& job, QString& userName, QString& password)>;
 
 struct TDownloadTask
 {

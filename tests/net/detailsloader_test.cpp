@@ -56,7 +56,8 @@ protected:
     {
         Loader.SetOnLoaded([this](TDetailsLoader& loader, TLoadableItem* item, int count) {
             EXPECT_EQ(&loader, &Loader);
-            Reports.push_back({item, count, QThread::currentThread() == QCoreApplication::instance()->thread()});
+            Reports.push_back(
+                {item, count, QThread::currentThread() == QCoreApplication::instance()->thread()});
         });
     }
 

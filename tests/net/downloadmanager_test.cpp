@@ -99,7 +99,9 @@ TEST_F(DownloadManagerTest, DownloadsIntoAGuidFileThatIsGoneAfterTheCompletion)
             lastTotal = total;
         },
         Recorder(),
-        [&](TDownloadJob&) { startedOnUi = QThread::currentThread() == QCoreApplication::instance()->thread(); });
+        [&](TDownloadJob&) {
+            startedOnUi = QThread::currentThread() == QCoreApplication::instance()->thread();
+        });
     ASSERT_TRUE(WaitFor([&] { return CompletionCount() == 1 && Settled(); }, Patience));
 
     const TCompletion& seen = Completions[0];
@@ -109,8 +111,10 @@ TEST_F(DownloadManagerTest, DownloadsIntoAGuidFileThatIsGoneAfterTheCompletion)
     EXPECT_TRUE(progressOnUi);
     EXPECT_TRUE(seen.FileExisted);
     EXPECT_EQ(seen.Content, Pattern(200000));
-    EXPECT_TRUE(QFileInfo(seen.FileName).fileName().contains(
-        QRegularExpression("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$")))
+    EXPECT_TRUE(QFileInfo(seen.FileName)
+                    .fileName()
+                    .contains(QRegularExpression(
+                        "^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$")))
         << seen.FileName.toStdString();
     EXPECT_EQ(QFileInfo(seen.FileName).path(), QDir(Folder.path()).path());
     ASSERT_FALSE(positions.isEmpty());
@@ -141,12 +145,14 @@ TEST_F(DownloadManagerTest, BadInputEndsInTheCompletionWithAnErrorAndNoFiles)
     Manager.Resume();
     for (const auto& item : cases)
         Manager.AddTask(item.Url, nullptr, {}, false, nullptr, nullptr, Recorder());
-    ASSERT_TRUE(WaitFor([&] { return CompletionCount() == static_cast<int>(std::size(cases)) && Settled(); }, Patience));
+    ASSERT_TRUE(WaitFor([&] { return CompletionCount() == static_cast<int>(std::size(cases)) && Settled(); },
+                        Patience));
 
     for (const auto& item : cases) {
         SCOPED_TRACE(item.Url.toStdString());
-        const auto seen = std::find_if(Completions.begin(), Completions.end(),
-                                       [&](const TCompletion& completion) { return completion.Url == item.Url; });
+        const auto seen =
+            std::find_if(Completions.begin(), Completions.end(),
+                         [&](const TCompletion& completion) { return completion.Url == item.Url; });
         ASSERT_NE(seen, Completions.end());
         EXPECT_FALSE(seen->ErrorText.isEmpty());
         if (!item.Error.isEmpty()) {
@@ -154,8 +160,9 @@ TEST_F(DownloadManagerTest, BadInputEndsInTheCompletionWithAnErrorAndNoFiles)
         }
         EXPECT_FALSE(seen->FileExisted);
     }
-    const auto empty = std::find_if(Completions.begin(), Completions.end(),
-                                    [](const TCompletion& completion) { return completion.Url.endsWith("/empty"); });
+    const auto empty =
+        std::find_if(Completions.begin(), Completions.end(),
+                     [](const TCompletion& completion) { return completion.Url.endsWith("/empty"); });
     EXPECT_TRUE(empty->FileName.isEmpty());
     EXPECT_TRUE(LeftoverFiles().isEmpty()) << LeftoverFiles().join(' ').toStdString();
 }
@@ -171,9 +178,11 @@ TEST_F(DownloadManagerTest, NewestTaskIsServedFirstAndDuplicatesAreDropped)
         Manager.AddTask(Plain.Url("/text?body=") + name, TDownloadOwner::Tag(7), {}, false, nullptr, nullptr,
                         Recorder(), onStart);
     // The same address and owner once more: ignored; another owner: a task of its own.
-    Manager.AddTask(Plain.Url("/text?body=b"), TDownloadOwner::Tag(7), {}, false, nullptr, nullptr, Recorder());
+    Manager.AddTask(Plain.Url("/text?body=b"), TDownloadOwner::Tag(7), {}, false, nullptr, nullptr,
+                    Recorder());
     EXPECT_EQ(Manager.WaitingCount(), 3);
-    Manager.AddTask(Plain.Url("/text?body=b"), TDownloadOwner::Tag(8), {}, false, nullptr, nullptr, Recorder());
+    Manager.AddTask(Plain.Url("/text?body=b"), TDownloadOwner::Tag(8), {}, false, nullptr, nullptr,
+                    Recorder());
     Manager.AddTask(QString(), TDownloadOwner::Tag(8), {}, false, nullptr, nullptr, Recorder());
     EXPECT_EQ(Manager.WaitingCount(), 4);
     Manager.Cancel(TDownloadOwner::Tag(8), false);
@@ -181,7 +190,8 @@ TEST_F(DownloadManagerTest, NewestTaskIsServedFirstAndDuplicatesAreDropped)
 
     Manager.ResumeQueue();
     ASSERT_TRUE(WaitFor([&] { return CompletionCount() == 3 && Settled(); }, Patience));
-    EXPECT_EQ(started, QStringList({Plain.Url("/text?body=c"), Plain.Url("/text?body=b"), Plain.Url("/text?body=a")}));
+    EXPECT_EQ(started,
+              QStringList({Plain.Url("/text?body=c"), Plain.Url("/text?body=b"), Plain.Url("/text?body=a")}));
     EXPECT_EQ(Completions[0].Content, "c");
 }
 
@@ -211,8 +221,9 @@ TEST_F(DownloadManagerTest, CancellationDecidesWhetherTheCompletionRuns)
     {
         EHow How;
         bool Completes;
-    } cases[] = {{EHow::Cancel, true},      {EHow::CancelSilently, false}, {EHow::CancelAll, true},
-                 {EHow::CancelAllSilently, false}, {EHow::Clear, false},   {EHow::Stop, false}};
+    } cases[] = {{EHow::Cancel, true},    {EHow::CancelSilently, false},
+                 {EHow::CancelAll, true}, {EHow::CancelAllSilently, false},
+                 {EHow::Clear, false},    {EHow::Stop, false}};
     for (const auto& item : cases) {
         SCOPED_TRACE(static_cast<int>(item.How));
         QTemporaryDir folder;
@@ -221,8 +232,9 @@ TEST_F(DownloadManagerTest, CancellationDecidesWhetherTheCompletionRuns)
         bool progressed = false;
         manager.Resume();
         const TDownloadOwner owner = TDownloadOwner::Tag(42);
-        manager.AddTask(Plain.Url("/slow/100000?delay=20"), owner, {}, false, nullptr,
-                        [&](TDownloadJob&, qint64, qint64) { progressed = true; }, Recorder());
+        manager.AddTask(
+            Plain.Url("/slow/100000?delay=20"), owner, {}, false, nullptr,
+            [&](TDownloadJob&, qint64, qint64) { progressed = true; }, Recorder());
         ASSERT_TRUE(WaitFor([&] { return progressed; }, Patience));
         switch (item.How) {
         case EHow::Cancel:
@@ -260,8 +272,8 @@ TEST_F(DownloadManagerTest, WorkerSideCompletionRedirectToTlsCredentialsAndPost)
     QString askedOnUi;
     Manager.SetSyncCallbacks(false);
     Manager.Resume();
-    Manager.AddTask(Plain.Url("/redirect-to?url=" + Secure.Url("/bytes/99")), nullptr, {}, false, nullptr, nullptr,
-                    Recorder());
+    Manager.AddTask(Plain.Url("/redirect-to?url=" + Secure.Url("/bytes/99")), nullptr, {}, false, nullptr,
+                    nullptr, Recorder());
     Manager.AddTask(
         Plain.Url("/auth?user=anna&password=pw"), nullptr, {}, false,
         [&](TDownloadJob&, QString& user, QString& password) {

@@ -92,7 +92,8 @@ TEST_F(HttpClientTest, FailuresGiveReadableErrorsAndNoBody)
         const THttpResult result = client.Get(item.Url, body);
         EXPECT_FALSE(result.Ok);
         EXPECT_FALSE(result.ErrorText.isEmpty());
-        EXPECT_TRUE(result.ErrorText.contains(item.ErrorPart, Qt::CaseInsensitive)) << result.ErrorText.toStdString();
+        EXPECT_TRUE(result.ErrorText.contains(item.ErrorPart, Qt::CaseInsensitive))
+            << result.ErrorText.toStdString();
         EXPECT_TRUE(body.isEmpty());
     }
 }
@@ -142,7 +143,7 @@ TEST_F(HttpClientTest, CredentialsAreAskedAndTheRequestRepeated)
         int ExpectedAsks;
     } cases[] = {
         {"anna", "s3cret", true, 1},
-        {"", "", false, 1},                                        // empty user: give up at once
+        {"", "", false, 1},                                              // empty user: give up at once
         {"anna", "wrong", false, THttpClient::MaxAuthorizationAttempts}, // rejected every time
     };
     for (const auto& item : cases) {
@@ -233,12 +234,14 @@ TEST(AcceptLanguageTest, FollowsTheUserLanguageAndInterfaceLanguage)
         const char* Download;
         const char* Stream;
     } cases[] = {
-        {1031, "eng", "de", "de"}, {1049, "eng", "ru", "ru"}, {1049, "ukr", "uk", "ru"}, {2092, "ukr", "uk", "ru"},
-        {3098, "rus", "ru", "ru"}, {1058, "eng", "uk", "uk"}, {1058, "rus", "ru", "uk"}, {1033, "rus", "", ""},
+        {1031, "eng", "de", "de"}, {1049, "eng", "ru", "ru"}, {1049, "ukr", "uk", "ru"},
+        {2092, "ukr", "uk", "ru"}, {3098, "rus", "ru", "ru"}, {1058, "eng", "uk", "uk"},
+        {1058, "rus", "ru", "uk"}, {1033, "rus", "", ""},
     };
     for (const auto& item : cases) {
         SCOPED_TRACE(item.LanguageId);
-        EXPECT_EQ(DownloadAcceptLanguage(item.LanguageId, item.Interface), QString::fromLatin1(item.Download));
+        EXPECT_EQ(DownloadAcceptLanguage(item.LanguageId, item.Interface),
+                  QString::fromLatin1(item.Download));
         EXPECT_EQ(StreamAcceptLanguage(item.LanguageId), QString::fromLatin1(item.Stream));
     }
 }

@@ -3,11 +3,12 @@
 #include "support/testcertificate.h"
 
 #include <QDir>
+#include <arpa/inet.h>
 #include <chrono>
 #include <httplib.h>
-#include <stdexcept>
-#include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <stdexcept>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -68,6 +69,13 @@ TTestHttpServer::TTestHttpServer(EScheme scheme, const TSetup& setup) : Scheme(s
     // Enough threads for several hanging requests plus a full download queue.
     Impl->new_task_queue = [] { return new httplib::ThreadPool(32); };
     Impl->set_keep_alive_max_count(1000);
+    // Small responses go out in two writes; without TCP_NODELAY the second waits for the
+    // client's delayed acknowledgement on a kept-alive connection.
+    Impl->set_socket_options([](socket_t sock) {
+        const int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+        setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof(yes));
+    });
     // Idle keep-alive connections hold server threads; a short wait keeps shutdown quick.
     Impl->set_keep_alive_timeout(1);
     Impl->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response&) {
@@ -216,12 +224,13 @@ void TTestHttpServer::AddBuiltInRoutes()
     });
     server.Get(R"(/drop/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
         const size_t total = CountOf(request);
-        response.set_content_provider(total, OctetStream, [total](size_t offset, size_t, httplib::DataSink& sink) {
-            if (offset >= total / 2)
-                return false; // the connection is closed here
-            const std::string half = PatternBytes(total / 2);
-            return sink.write(half.data(), half.size());
-        });
+        response.set_content_provider(total, OctetStream,
+                                      [total](size_t offset, size_t, httplib::DataSink& sink) {
+                                          if (offset >= total / 2)
+                                              return false; // the connection is closed here
+                                          const std::string half = PatternBytes(total / 2);
+                                          return sink.write(half.data(), half.size());
+                                      });
     });
     server.Get("/hang", [this](const httplib::Request&, httplib::Response& response) {
         WaitUntilStopping();
@@ -234,13 +243,14 @@ void TTestHttpServer::AddBuiltInRoutes()
         const size_t left = CountOf(request);
         response.set_redirect(left == 0 ? "/bytes/64" : "/redirect/" + std::to_string(left - 1));
     });
-    server.Get("/loop", [](const httplib::Request&, httplib::Response& response) { response.set_redirect("/loop"); });
+    server.Get("/loop",
+               [](const httplib::Request&, httplib::Response& response) { response.set_redirect("/loop"); });
     server.Get("/auth", [](const httplib::Request& request, httplib::Response& response) {
         const std::string expected =
-            "Basic " +
-            QByteArray::fromStdString(request.get_param_value("user") + ":" + request.get_param_value("password"))
-                .toBase64()
-                .toStdString();
+            "Basic " + QByteArray::fromStdString(request.get_param_value("user") + ":" +
+                                                 request.get_param_value("password"))
+                           .toBase64()
+                           .toStdString();
         if (request.get_header_value("Authorization") == expected) {
             response.set_content("authorised", "text/plain");
             return;

@@ -1,7 +1,17 @@
 #pragma once
 // Process-wide libcurl state: global initialisation and one share handle so that every
-// request, whatever thread runs it, reuses DNS answers, open connections and TLS sessions.
+// request, whatever thread runs it, reuses DNS answers and TLS sessions. Connections are not
+// shared: each request opens its own.
 #include <curl/curl.h>
 
 // Initialises libcurl once (thread-safe) and returns the shared handle; never freed.
 CURLSH* CurlShareHandle();
+
+// Easy handles are pooled instead: a handle keeps its own open connections, and the pool
+// hands each handle to one request at a time, so keep-alive works across requests and
+// threads without sharing a connection between threads.
+// Takes an idle handle (reset to defaults, its connections kept) or makes a new one;
+// null when libcurl can not make one.
+CURL* TakeCurlHandle();
+// Gives the handle back for reuse (or frees it when enough are idle).
+void ReturnCurlHandle(CURL* curl);

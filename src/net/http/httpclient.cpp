@@ -28,7 +28,7 @@ namespace {
 
 struct TCurlHandleDeleter
 {
-    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+    void operator()(CURL* curl) const { ReturnCurlHandle(curl); }
 };
 struct TCurlListDeleter
 {
@@ -184,7 +184,7 @@ THttpResult THttpClient::Perform(const THttpRequest& request)
             result.ErrorText = QStringLiteral("Request cancelled");
             return result;
         }
-        TCurlHandle handle(curl_easy_init());
+        TCurlHandle handle(TakeCurlHandle());
         CURL* curl = handle.get();
         if (!curl) {
             result.ErrorText = QStringLiteral("Can not create an HTTP request");
@@ -266,6 +266,11 @@ THttpResult THttpClient::Perform(const THttpRequest& request)
             result.ErrorText = QStringLiteral("Failed to store the received data");
             return result;
         }
+        if (code == CURLE_OPERATION_TIMEDOUT && Settings.StallTimeoutSeconds > 0 && !transfer.HeadDone) {
+            result.ErrorText = QStringLiteral("The server did not answer within %1 seconds")
+                                   .arg(Settings.StallTimeoutSeconds);
+            return result;
+        }
         if (code != CURLE_OK) {
             result.ErrorText = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
             qCDebug(lcNet) << "request failed:" << request.Url << result.ErrorText;
@@ -280,7 +285,8 @@ THttpResult THttpClient::Perform(const THttpRequest& request)
             result.Ok = true;
             return result;
         }
-        if (transfer.Head.StatusCode == 401 && request.OnAuthorization && attempt < MaxAuthorizationAttempts) {
+        if (transfer.Head.StatusCode == 401 && request.OnAuthorization &&
+            attempt < MaxAuthorizationAttempts) {
             userName.clear();
             password.clear();
             if (request.OnAuthorization(userName, password) && !userName.isEmpty())

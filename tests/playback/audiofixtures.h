@@ -5,6 +5,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <ostream>
+
+// Readable QString values in test failure messages.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
 QByteArray SinePcm(double seconds, double frequency, double amplitude = 0.5);
 // Encodes PCM to an MP3 file; lameOptions default to 128 kbps constant bitrate. Returns false
 // when lame fails.

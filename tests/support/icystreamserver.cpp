@@ -27,6 +27,8 @@ TIcyStreamServer::TIcyStreamServer(QByteArray mp3, TOptions options)
 {
     // Endless streams hold a worker each until the client goes away.
     Impl->new_task_queue = [] { return new httplib::ThreadPool(32); };
+    // The port first: playlists name addresses on this server.
+    ListenPort = Impl->bind_to_any_port("127.0.0.1");
 
     RouteStream("/stream", EMode::Stream);
     RouteStream("/stall", EMode::Stall);
@@ -88,7 +90,8 @@ TIcyStreamServer::TIcyStreamServer(QByteArray mp3, TOptions options)
         });
     });
 
-    ListenPort = Impl->bind_to_any_port("127.0.0.1");
+    if (ListenPort <= 0)
+        return;
     Thread = std::thread([this] { Impl->listen_after_bind(); });
     while (!Impl->is_running())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -18,7 +18,7 @@
 //   /file.mp3      the MP3 once, with Content-Length, no metadata
 //   /page.html     an HTML page (text/html)
 //   /list.pls      PLS naming /stream twice (File1 and File2) and a line without an address
-//   /list.m3u      M3U with a comment, /stream and a relative line
+//   /list.m3u      M3U with a comment, /stream and a relative line (ignored by players)
 //   /list.asx      ASX with two entries, one ref each, authors "First" and "Second"
 //   /dir/relative.asx  ASX whose refs are "/stream" (host-relative) and "stall"
 //                  (folder-relative: /dir/stall)

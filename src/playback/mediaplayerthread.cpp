@@ -1,0 +1,420 @@
+#include "playback/mediaplayerthread.h"
+
+#include "items/ploxamediaitem.h"
+#include "items/ploxaradiostation.h"
+#include "items/ploxarssarticle.h"
+#include "playback/currentchannel.h"
+#include "playback/playerhost.h"
+#include "playback/sound/sounderror.h"
+#include "playback/streamresolver.h"
+#include "playback/streamtitle.h"
+#include "util/translate.h"
+
+#include <QElapsedTimer>
+
+#include <cmath>
+#include <initializer_list>
+#include <set>
+
+namespace {
+constexpr int IdlePollMs = 100;
+constexpr int RetryPauseMs = 1000;
+constexpr int BufferTimeoutMs = 10000;
+constexpr int BufferTargetPercent = 50;
+constexpr int StallsBeforeSwitch = 10;
+constexpr int MaxRecoveries = 2;
+
+// Fills "%d" and "%s" in order; a translated pattern with other or extra placeholders
+// cannot make it read past its arguments.
+QString Fill(const QString& pattern, std::initializer_list<QString> args)
+{
+    QString result;
+    auto next = args.begin();
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
+        if (c == QLatin1Char('%') && i + 1 < pattern.size()) {
+            const QChar kind = pattern[i + 1];
+            if (kind == QLatin1Char('%')) {
+                result += c;
+                ++i;
+                continue;
+            }
+            if ((kind == QLatin1Char('d') || kind == QLatin1Char('s')) && next != args.end()) {
+                result += *next++;
+                ++i;
+                continue;
+            }
+        }
+        result += c;
+    }
+    return result;
+}
+
+void SetText(TPloxaMediaItem& item, QString TPloxaMediaItem::*field, const QString& value)
+{
+    std::lock_guard lock(item.PlayerTextLock);
+    item.*field = value;
+}
+
+bool IsFileItem(const TPloxaMediaItem& item)
+{
+    return item.Kind() == EItemKind::RSSArticle || item.Kind() == EItemKind::MediaFile ||
+           !item.IsLiveStream();
+}
+
+int PlayedPercent(const TPloxaMediaItem& item)
+{
+    const qint64 duration = item.Duration;
+    if (duration <= 0)
+        return 0;
+    return int(std::llround(double(item.GetPlayPosition()) * 100.0 / double(duration)));
+}
+
+// The labels are shown only when they tell the addresses apart.
+bool LabelsDiffer(const QStringList& labels)
+{
+    std::set<QString> distinct;
+    for (const QString& label : labels)
+        if (!label.isEmpty())
+            distinct.insert(label);
+    return distinct.size() >= 2;
+}
+} // namespace
+
+QString SoundErrorMessage(int code)
+{
+    return Fill(Translate(QStringLiteral("Error #%d: %s")), {QString::number(code), SoundErrorText(code)});
+}
+
+TMediaPlayerThread::TMediaPlayerThread(TPlayerHost& host) : Host(host)
+{
+}
+
+TMediaPlayerThread::~TMediaPlayerThread()
+{
+    Terminate();
+}
+
+void TMediaPlayerThread::Resume()
+{
+    if (!isRunning())
+        start();
+}
+
+void TMediaPlayerThread::Terminate()
+{
+    requestInterruption();
+    wait();
+}
+
+void TMediaPlayerThread::SetItem(TPloxaMediaItem* item)
+{
+    if (item == Item)
+        return;
+    Item = item;
+    OpenRequested = true;
+    RetryRequested = false;
+}
+
+void TMediaPlayerThread::run()
+{
+    while (!isInterruptionRequested()) {
+        try {
+            if (Item && (OpenRequested || RetryRequested))
+                OpenSequence();
+        } catch (...) {
+            // One failed pass must not end the player.
+            Opening = false;
+        }
+        msleep(IdlePollMs);
+    }
+}
+
+bool TMediaPlayerThread::SleepInterruptibly(int milliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < milliseconds) {
+        if (isInterruptionRequested())
+            return false;
+        msleep(std::min<qint64>(IdlePollMs, milliseconds - timer.elapsed()) + 1);
+    }
+    return !isInterruptionRequested();
+}
+
+void TMediaPlayerThread::OpenSequence()
+{
+    TPloxaMediaItem* item = Item;
+    if (!item)
+        return;
+    const bool fresh = OpenRequested;
+
+    Host.StopPlayback(false);
+    Item = item;
+    Stopping = false;
+    OpenRequested = false;
+    RetryRequested = false;
+    Opening = true;
+    struct TOpeningGuard
+    {
+        TMediaPlayerThread& Thread;
+        TPloxaMediaItem& Opened;
+        ~TOpeningGuard()
+        {
+            Thread.Opening = false;
+            SetText(Opened, &TPloxaMediaItem::StatusText, QString());
+            try {
+                Thread.Host.RefreshPlayerState();
+            } catch (...) {
+            }
+        }
+    } guard{*this, *item};
+
+    Host.SetPlayedItem(item);
+    Host.RefreshPlayerState();
+    if (item->Kind() == EItemKind::RadioStation || item->Kind() == EItemKind::MediaFile)
+        Host.RepaintItems();
+
+    const bool file = IsFileItem(*item);
+    if (fresh) {
+        AttemptCounter = 0;
+        std::lock_guard lock(item->PlayerTextLock);
+        item->StatusText = file ? Translate(QStringLiteral("Opening file..."))
+                                : Translate(QStringLiteral("Connecting to stream..."));
+        item->ErrorText.clear();
+    } else {
+        ++AttemptCounter;
+        SetText(*item, &TPloxaMediaItem::StatusText,
+                Fill(Translate(QStringLiteral("Connecting to stream, attempt #%d...")),
+                     {QString::number(AttemptCounter)}));
+    }
+    if (file)
+        OpenFile(*item);
+    else
+        OpenStation(*item);
+}
+
+bool TMediaPlayerThread::Recover(int code, int recoverableCode)
+{
+    if (code != recoverableCode || AttemptCounter >= MaxRecoveries)
+        return false;
+    Host.FreeAudio();
+    Host.InitAudio();
+    RetryRequested = true;
+    return true;
+}
+
+void TMediaPlayerThread::OpenFile(TPloxaMediaItem& item)
+{
+    const HSOUND channel = Sound::StreamCreateFile(item.GetMediaFileName(), 0);
+    if (channel == 0) {
+        const int code = Sound::ErrorGetCode();
+        if (!Recover(code, SoundError::Unknown))
+            SetText(item, &TPloxaMediaItem::ErrorText, SoundErrorMessage(code));
+        return;
+    }
+    SetCurrentChannel(channel);
+    SetText(item, &TPloxaMediaItem::ErrorText, QString());
+    const qint64 resume = item.GetPlayPosition();
+    if (PlayedPercent(item) < 100 && resume > 0)
+        Sound::ChannelSetPosition(channel, resume);
+    Host.ApplyVolume();
+    if (!Sound::ChannelPlay(channel)) {
+        const int code = Sound::ErrorGetCode();
+        if (!Recover(code, SoundError::BufferLost)) {
+            SetText(item, &TPloxaMediaItem::ErrorText, SoundErrorMessage(code));
+            Sound::StreamFree(channel);
+            SetCurrentChannel(0);
+        }
+        return;
+    }
+    Sound::ChannelSetSync(channel, Sound::ESyncKind::End,
+                          [this](HSOUND, HSOUND, std::uint32_t) { Host.HandleStreamEnd(); });
+    const qint64 length = Sound::ChannelGetLength(channel);
+    if (auto* article = dynamic_cast<TPloxaRSSArticle*>(&item))
+        article->SetMediaLength(length);
+    else
+        item.Duration = length;
+    AttemptCounter = 0;
+}
+
+void TMediaPlayerThread::OpenStation(TPloxaMediaItem& item)
+{
+    auto* station = dynamic_cast<TPloxaRadioStation*>(&item);
+    if (station) {
+        std::lock_guard lock(item.PlayerTextLock);
+        station->StreamTitle.clear();
+        station->StreamLabel.clear();
+    }
+    bool needUrls;
+    {
+        std::lock_guard lock(item.PlayerTextLock);
+        needUrls = item.StreamUrls.isEmpty();
+    }
+    if (needUrls)
+        BuildStreamUrls(item);
+
+    const HSOUND channel = ConnectStation(item);
+    if (channel == 0) {
+        // Stations never give up: the next pass tries again.
+        RetryRequested = true;
+        SleepInterruptibly(RetryPauseMs);
+        return;
+    }
+    SetCurrentChannel(channel);
+    if (!WaitForBuffer(item, channel))
+        return;
+    SetText(item, &TPloxaMediaItem::ErrorText, QString());
+    if (OpenRequested || Item != &item)
+        return;
+    ReadStreamTags(item, channel, true);
+    Sound::ChannelSetSync(channel, Sound::ESyncKind::Meta,
+                          [this, channel, target = &item](HSOUND, HSOUND, std::uint32_t) {
+                              if (Item == target)
+                                  ReadStreamTags(*target, channel, false);
+                          });
+    Sound::ChannelSetSync(
+        channel, Sound::ESyncKind::Stall,
+        [this, target = &item](HSOUND, HSOUND, std::uint32_t data) { OnStall(target, data); });
+    Host.ApplyVolume();
+    Sound::ChannelPlay(channel);
+}
+
+void TMediaPlayerThread::BuildStreamUrls(TPloxaMediaItem& item)
+{
+    QStringList addresses;
+    {
+        std::lock_guard lock(item.PlayerTextLock);
+        if (item.MediaUrl == QLatin1String("URL Required"))
+            item.MediaUrl.clear();
+        addresses << item.MediaUrl << item.AltStreamUrls;
+    }
+    QStringList urls;
+    QStringList labels;
+    for (const QString& address : addresses) {
+        if (isInterruptionRequested())
+            break;
+        if (!address.toLower().contains(QLatin1String("mms://")))
+            ResolveStreamUrl(address, urls, labels);
+        if (!ContainsUrl(urls, address)) {
+            urls.append(address);
+            labels.append(QString());
+        }
+    }
+    std::lock_guard lock(item.PlayerTextLock);
+    item.StreamUrls = urls;
+    item.StreamLabels = labels;
+}
+
+HSOUND TMediaPlayerThread::ConnectStation(TPloxaMediaItem& item)
+{
+    QStringList urls;
+    QStringList labels;
+    {
+        std::lock_guard lock(item.PlayerTextLock);
+        urls = item.StreamUrls;
+        labels = item.StreamLabels;
+    }
+    TPloxaMediaItem* target = &item;
+    for (int index = 0; index < urls.size(); ++index) {
+        // Another item was chosen meanwhile: its open comes next, no need to try the rest.
+        if (Item != target || OpenRequested || isInterruptionRequested())
+            return 0;
+        const HSOUND channel = Sound::StreamCreateUrl(urls[index], Sound::StreamStatus,
+                                                      [this, target](const char* data, std::size_t) {
+                                                          if (!data)
+                                                              OnConnectionEnded(target);
+                                                      });
+        if (channel == 0) {
+            SetText(item, &TPloxaMediaItem::ErrorText, SoundErrorMessage(Sound::ErrorGetCode()));
+            continue;
+        }
+        if (auto* station = dynamic_cast<TPloxaRadioStation*>(&item); station && LabelsDiffer(labels)) {
+            std::lock_guard lock(item.PlayerTextLock);
+            station->StreamLabel = labels.value(index);
+        }
+        RotateUrls(item, index);
+        std::lock_guard lock(item.PlayerTextLock);
+        item.StallCount = 0;
+        return channel;
+    }
+    return 0;
+}
+
+bool TMediaPlayerThread::WaitForBuffer(TPloxaMediaItem& item, HSOUND channel)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        if (isInterruptionRequested())
+            return false;
+        const std::int64_t end = Sound::StreamGetFilePosition(channel, Sound::EFilePosition::End);
+        if (end == -1)
+            return true;
+        const std::int64_t downloaded =
+            Sound::StreamGetFilePosition(channel, Sound::EFilePosition::Downloaded);
+        const std::int64_t decoding = Sound::StreamGetFilePosition(channel, Sound::EFilePosition::Decoding);
+        // An ended connection with nothing left buffered has nothing more to wait for.
+        const int fill = end > 0 ? int((downloaded - decoding) * 100 / end) : 100;
+        SetText(item, &TPloxaMediaItem::StatusText,
+                Fill(Translate(QStringLiteral("Buffering %d%%")), {QString::number(fill)}));
+        msleep(1);
+        if (timer.elapsed() > BufferTimeoutMs)
+            OpenRequested = true;
+        if (fill > BufferTargetPercent || OpenRequested)
+            return true;
+    }
+}
+
+void TMediaPlayerThread::ReadStreamTags(TPloxaMediaItem& item, HSOUND channel, bool first)
+{
+    auto* station = dynamic_cast<TPloxaRadioStation*>(&item);
+    QString bitrate;
+    if (first) {
+        QByteArrayList lines = Sound::ChannelGetTags(channel, Sound::ETagKind::IcyHeaders);
+        if (lines.isEmpty())
+            lines = Sound::ChannelGetTags(channel, Sound::ETagKind::HttpHeaders);
+        bitrate = BitrateFromHeaders(lines);
+    }
+    const TStreamTitle title =
+        ParseStreamTitle(Sound::ChannelGetTags(channel, Sound::ETagKind::Meta).value(0));
+    QString name;
+    {
+        std::lock_guard lock(item.PlayerTextLock);
+        item.Album.clear();
+        item.Year.clear();
+        item.Genre = 255;
+        item.Artist = title.Artist;
+        item.Song = title.Song;
+        if (station) {
+            station->StreamTitle = title.Title;
+            station->StreamBitrate = bitrate;
+        }
+        name = item.Name;
+    }
+    if (!title.Title.isEmpty())
+        Host.SetLastSong(name, title.Title, &item);
+    if (first || !title.Title.isEmpty())
+        Host.RegisterListener(&item);
+}
+
+void TMediaPlayerThread::OnConnectionEnded(TPloxaMediaItem* item)
+{
+    if (Item != item || !item || Opening || Stopping)
+        return;
+    RetryRequested = true;
+    SetText(*item, &TPloxaMediaItem::ErrorText, Translate(QStringLiteral("Connection lost")));
+}
+
+void TMediaPlayerThread::OnStall(TPloxaMediaItem* item, std::uint32_t data)
+{
+    if (data != 0 || Item != item)
+        return;
+    std::lock_guard lock(item->PlayerTextLock);
+    ++item->StallCount;
+    const int addresses = int(item->StreamUrls.size());
+    if (item->StallCount >= StallsBeforeSwitch && addresses >= 2 && item->UrlSwitchCount < addresses) {
+        ++item->UrlSwitchCount;
+        OpenRequested = true;
+    }
+}

@@ -12,7 +12,8 @@ namespace {
 QStringList ByRegularExpressions(const QString& html)
 {
     static const auto options = QRegularExpression::CaseInsensitiveOption |
-                         QRegularExpression::DotMatchesEverythingOption | QRegularExpression::MultilineOption;
+                                QRegularExpression::DotMatchesEverythingOption |
+                                QRegularExpression::MultilineOption;
     static const QRegularExpression patterns[] = {
         QRegularExpression(
             QStringLiteral("<link[^>]+href=\"([^\"]+)\"[^>]+type=\"application/rss[+]xml\"[^>]*>"), options),

@@ -10,7 +10,7 @@ namespace {
 
 QString Fixture(const char* name)
 {
-    return qEnvironmentVariable("PLOXA_TEST_DATA") + QStringLiteral("/util/") + QString::fromLatin1(name);
+    return QStringLiteral(PLOXA_UTIL_TEST_DATA "/") + QString::fromLatin1(name);
 }
 
 class OpmlTest : public ::testing::Test

@@ -1,0 +1,66 @@
+#include "shell/application.h"
+
+#include "platform/singleinstance.h"
+#include "shell/frmmain.h"
+#include "shell/shellicons.h"
+#include "util/commandline.h"
+#include "util/folders.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QMessageBox>
+#include <QSessionManager>
+
+int RunPloxa(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Ploxa"));
+    QApplication::setApplicationVersion(QStringLiteral(PLOXA_VERSION));
+    QApplication::setWindowIcon(TShellIcons::AppIcon());
+    // The window may live in the tray alone; closing goes through the window's close query.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addVersionOption();
+    QCommandLineOption homeOption(QStringLiteral("home"), QStringLiteral("Folder for the user's data."),
+                                  QStringLiteral("DIR"));
+    parser.addOption(homeOption);
+    parser.addPositionalArgument(QStringLiteral("/wait"),
+                                 QStringLiteral("Wait until a running Ploxa has exited."));
+    parser.process(app);
+    if (parser.isSet(homeOption))
+        SetHomeFolderOverride(parser.value(homeOption));
+
+    QDir::setCurrent(ProgramFolder());
+    if (HasCommandLineSwitch(QStringLiteral("/wait")))
+        TSingleInstance::WaitWhileRunning();
+    if (TSingleInstance::IsRunning()) {
+        // The running program comes to the front; this one creates nothing.
+        TSingleInstance::Send(TSingleInstance::CopyDataActivate, QByteArray());
+        return 0;
+    }
+    TSingleInstance instance;
+    if (!instance.Listen()) {
+        TSingleInstance::Send(TSingleInstance::CopyDataActivate, QByteArray());
+        return 0;
+    }
+
+    std::unique_ptr<TFrmMain> window;
+    try {
+        window = std::make_unique<TFrmMain>();
+    } catch (const std::exception& error) {
+        QMessageBox::critical(
+            nullptr, QStringLiteral("Ploxa"),
+            QStringLiteral("Ploxa cannot start.\n\n%1").arg(QString::fromUtf8(error.what())));
+        return 1;
+    }
+    window->AttachInstance(instance);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, window.get(),
+                     [&window](QSessionManager&) { window->SetSessionEnding(true); });
+    window->show();
+    const int code = app.exec();
+    window.reset();
+    return code;
+}

@@ -1,0 +1,31 @@
+#include "shell/pendingnotification.h"
+
+void TPendingNotification::Post(const QString& title, const QString& text, TPloxaCustomItem* tag)
+{
+    std::lock_guard guard(Lock);
+    Slot = TNotification{title, text, tag};
+}
+
+std::optional<TNotification> TPendingNotification::Take()
+{
+    std::lock_guard guard(Lock);
+    if (!Slot.Tag)
+        return std::nullopt;
+    TNotification taken = Slot;
+    Slot.Tag = nullptr;
+    return taken;
+}
+
+void TPendingNotification::Forget(const TPloxaCustomItem* item)
+{
+    std::lock_guard guard(Lock);
+    if (Slot.Tag == item)
+        Slot.Tag = nullptr;
+}
+
+QString NotificationStatusText(const QString& title, const QString& text)
+{
+    QString line = title + QStringLiteral(" - ") + text;
+    line.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return line;
+}

@@ -41,5 +41,15 @@ QDateTime DateTimeFromDayNumber(double dayNumber)
 
 double NowDayNumber()
 {
-    return DayNumberFromDateTime(QDateTime::currentDateTime());
+    // Every new feed date starts as "now", thousands per parse; the conversion to local time
+    // is the expensive part, so it is redone only when the clock moved on to another second.
+    thread_local qint64 cachedSecond = -1;
+    thread_local double cachedDayNumber = 0;
+    const qint64 msecs = QDateTime::currentMSecsSinceEpoch();
+    const qint64 second = msecs / 1000;
+    if (second != cachedSecond) {
+        cachedSecond = second;
+        cachedDayNumber = DayNumberFromDateTime(QDateTime::fromMSecsSinceEpoch(second * 1000));
+    }
+    return cachedDayNumber + double(msecs % 1000) / MsecsPerDay;
 }

@@ -1,7 +1,5 @@
 #include "feeds/rssitem.h"
 
-#include <QUuid>
+#include "util/guid.h"
 
-TRSSItemGUID::TRSSItemGUID() : GUID(QUuid::createUuid().toString(QUuid::WithBraces).toUpper())
-{
-}
+TRSSItemGUID::TRSSItemGUID() : GUID(NewGuidText()) {}

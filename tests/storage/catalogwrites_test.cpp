@@ -52,13 +52,15 @@ TEST_F(CatalogWritesTest, MediaFilesFoldersAndPlaylists)
 
     const int untitled = Db.AddMediaFile(root, "/music/a.b.mp3", 3, "c", "1999", "Al", "Ar", 18, "");
     const int titled = Db.AddMediaFile(root, "/music/x.mp3", 1, "", "", "", "", 0, "Given");
-    TRowSet row = Db.OpenQuery("SELECT * FROM ploxa_media_file WHERE id = ?", {untitled});
-    ASSERT_FALSE(row.Eof());
-    EXPECT_EQ(row.FieldStr("title"), "a.b");
-    EXPECT_EQ(row.FieldStr("name"), "/music/a.b.mp3");
-    EXPECT_EQ(row.FieldStr("year_name"), "1999");
-    EXPECT_EQ(row.FieldInt("folder_id"), root);
-    EXPECT_EQ(row.FieldInt("genre_id"), 18);
+    {
+        TRowSet row = Db.OpenQuery("SELECT * FROM ploxa_media_file WHERE id = ?", {untitled});
+        ASSERT_FALSE(row.Eof());
+        EXPECT_EQ(row.FieldStr("title"), "a.b");
+        EXPECT_EQ(row.FieldStr("name"), "/music/a.b.mp3");
+        EXPECT_EQ(row.FieldStr("year_name"), "1999");
+        EXPECT_EQ(row.FieldInt("folder_id"), root);
+        EXPECT_EQ(row.FieldInt("genre_id"), 18);
+    }
     EXPECT_EQ(Db.ScalarStr("SELECT title FROM ploxa_media_file WHERE id = ?", {titled}), "Given");
     EXPECT_EQ(
         Db.ScalarInt("SELECT COUNT(*) FROM ploxa_media_file WHERE album_name = '' AND id = ?", {titled}), 1);

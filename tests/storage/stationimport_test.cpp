@@ -50,23 +50,6 @@ public:
 class StationImportTest : public ::testing::Test
 {
 protected:
-    // A catalogue whose radio rows have ids 10, 20, 30, ... and stream urls s<id>.
-    void WriteCatalogue(int radioRows, int tvRows, const QString& table = StationColumns())
-    {
-        TCustomDataManager library(nullptr, false, "library", Catalogue.path());
-        library.Exec(table.arg("ploxa_radio_station") + ";" + table.arg("ploxa_tv_station"));
-        library.BeginTransaction();
-        for (const auto& [name, rows] :
-             {std::pair{"ploxa_radio_station", radioRows}, {"ploxa_tv_station", tvRows}})
-            for (int i = 1; i <= rows; ++i)
-                library.Exec(QString("INSERT INTO %1 (id, name, stream_url, url, language_id, country_id, "
-                                     "category_id, stream_url2) VALUES (?, ?, ?, ?, 14, 233, 10, ?)")
-                                 .arg(name),
-                             {i * 10, QString("Station %1").arg(i), QString("http://s%1").arg(i * 10),
-                              "http://home", QString("http://alt%1").arg(i * 10)});
-        library.Commit();
-    }
-
     static QString StationColumns(const QString& skip = QString())
     {
         QStringList columns = {"id INTEGER NOT NULL PRIMARY KEY",
@@ -83,6 +66,23 @@ protected:
         columns.removeIf(
             [&](const QString& column) { return !skip.isEmpty() && column.startsWith(skip + " "); });
         return "CREATE TABLE %1 (" + columns.join(", ") + ")";
+    }
+
+    // A catalogue whose radio rows have ids 10, 20, 30, ... and stream urls s<id>.
+    void WriteCatalogue(int radioRows, int tvRows, const QString& table = StationColumns())
+    {
+        TCustomDataManager library(nullptr, false, "library", Catalogue.path());
+        library.Exec(table.arg("ploxa_radio_station") + ";" + table.arg("ploxa_tv_station"));
+        library.BeginTransaction();
+        for (const auto& [name, rows] :
+             {std::pair{"ploxa_radio_station", radioRows}, {"ploxa_tv_station", tvRows}})
+            for (int i = 1; i <= rows; ++i)
+                library.Exec(QString("INSERT INTO %1 (id, name, stream_url, url, language_id, country_id, "
+                                     "category_id, stream_url2) VALUES (?, ?, ?, ?, 14, 233, 10, ?)")
+                                 .arg(name),
+                             {i * 10, QString("Station %1").arg(i), QString("http://s%1").arg(i * 10),
+                              "http://home", QString("http://alt%1").arg(i * 10)});
+        library.Commit();
     }
 
     TStationImportResult Import(EStationKind kind, TImportProgress* progress = nullptr)

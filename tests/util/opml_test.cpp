@@ -83,6 +83,13 @@ TEST_F(OpmlTest, EntitiesAreNeitherExpandedNorFetched)
     ReadOpmlFeedUrls(Make(laughs), list);
     for (const QString& url : list)
         EXPECT_LT(url.size(), 100) << url.left(100).toStdString();
+
+    const QByteArray declared =
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE opml [<!ENTITY host \"example.org\">]>\n"
+        "<opml><body><outline xmlUrl=\"http://&host;/rss?a=1&amp;b=&#x32;\"/></body></opml>";
+    list.clear();
+    EXPECT_EQ(ReadOpmlFeedUrls(Make(declared), list), 1);
+    EXPECT_EQ(list, QStringList({QStringLiteral("http://&host;/rss?a=1&b=2")}));
 }
 
 } // namespace

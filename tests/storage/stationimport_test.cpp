@@ -3,7 +3,6 @@
 #include "storage/datamanager.h"
 #include "storage/stationimport.h"
 #include "support/temphome.h"
-#include "util/folders.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -234,9 +233,10 @@ TEST_F(StationImportTest, BadCataloguesImportNothing)
 // The library.db that the build puts beside the executable.
 TEST_F(StationImportTest, ShippedCatalogueImportsWithSeededIds)
 {
-    ASSERT_TRUE(QFileInfo::exists(ProgramFolder() + "library.db")) << "built into the program folder";
-    const TStationImportResult radio = ImportRadioStations(Db);
-    const TStationImportResult tv = ImportTVStations(Db);
+    const QString programFolder = PLOXA_SHIPPED_DATA_DIR;
+    ASSERT_TRUE(QFileInfo::exists(programFolder + "library.db")) << "built into the program folder";
+    const TStationImportResult radio = ImportStations(Db, EStationKind::Radio, {programFolder, 500, nullptr});
+    const TStationImportResult tv = ImportStations(Db, EStationKind::TV, {programFolder, 500, nullptr});
     ASSERT_FALSE(radio.Failed) << radio.Error.toStdString();
     ASSERT_FALSE(tv.Failed) << tv.Error.toStdString();
     EXPECT_GE(radio.Inserted, 150);
@@ -256,8 +256,8 @@ TEST_F(StationImportTest, ShippedCatalogueImportsWithSeededIds)
     EXPECT_GE(Db.ScalarInt("SELECT COUNT(DISTINCT language_id) FROM ploxa_radio_station"), 20);
     EXPECT_GE(Db.ScalarInt("SELECT COUNT(DISTINCT category_id) FROM ploxa_radio_station"), 15);
 
-    EXPECT_EQ(ImportRadioStations(Db).Inserted, 0);
-    EXPECT_EQ(ImportTVStations(Db).Inserted, 0);
+    EXPECT_EQ(ImportStations(Db, EStationKind::Radio, {programFolder, 500, nullptr}).Inserted, 0);
+    EXPECT_EQ(ImportStations(Db, EStationKind::TV, {programFolder, 500, nullptr}).Inserted, 0);
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 #include "storage/datamanager.h"
 #include "storage/translationmanager.h"
 #include "support/temphome.h"
-#include "util/folders.h"
 #include "util/translate.h"
 
 #include <QFile>
@@ -156,8 +155,9 @@ TEST_F(TranslationTest, InstalledManagerServesTheFreeFunctionUntilDestroyed)
 // and the texts the program shows so far, in both languages.
 TEST(ShippedTranslations, CoverEveryLookupNameInBothLanguages)
 {
-    ASSERT_TRUE(QFileInfo::exists(ProgramFolder() + "lang.db")) << "built into the program folder";
-    TTranslationManager manager(nullptr, ProgramFolder());
+    const QString programFolder = PLOXA_SHIPPED_DATA_DIR;
+    ASSERT_TRUE(QFileInfo::exists(programFolder + "lang.db")) << "built into the program folder";
+    TTranslationManager manager(nullptr, programFolder);
     ASSERT_TRUE(manager.AvailableLanguages().contains("rus=Русский"));
     ASSERT_TRUE(manager.AvailableLanguages().contains("ukr=Українська"));
 

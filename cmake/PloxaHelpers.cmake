@@ -42,6 +42,7 @@ function(ploxa_add_test name)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${ARG_TIMEOUT}
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PLOXA_AUDIO_SINK=fakesink;PLOXA_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;PLOXA_PROGRAM_DIR=${PLOXA_PROGRAM_DIR}")
+    PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+  # The rest of the test environment (fixture folder, program folder, silent audio sink) is
+  # set by the shared test main, since a list of variables does not survive test discovery.
 endfunction()

@@ -6,6 +6,10 @@
 #include <QBuffer>
 #include <QDateTime>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 namespace {
 QDateTime LocalDate(const TRFC822DateTime& date)
 {
@@ -189,4 +193,25 @@ TEST(FeedFormats, AParseStartsFromFreshChannelAndItems)
     EXPECT_EQ(rss.Items[0].Title, QStringLiteral("Entry A"));
     EXPECT_EQ(rss.Channel.Optional.TTL(), 60);
     EXPECT_EQ(rss.Channel.Optional.Categories.Count(), 0);
+}
+
+TEST(FeedFormats, SeparateDocumentsParseConcurrently)
+{
+    const QByteArray feeds[] = {
+        FeedFixture(QStringLiteral("rss2.xml")), FeedFixture(QStringLiteral("podcast.xml")),
+        FeedFixture(QStringLiteral("rss-koi8r.xml")), FeedFixture(QStringLiteral("atom03.xml"))};
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (const QByteArray& feed : feeds)
+        threads.emplace_back([&feed, &failures] {
+            for (int i = 0; i < 50; ++i) {
+                TSimpleRSS rss;
+                if (!ParseError(rss, feed).empty() || rss.Items.Count() == 0 ||
+                    rss.Channel.Required.Title().isEmpty())
+                    ++failures;
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(failures, 0);
 }

@@ -11,7 +11,9 @@
 // UI objects). The downloaded file is deleted as soon as OnComplete returns.
 //
 // Destroying the manager stops it, cancels every job silently and waits for the jobs to end
-// (processing UI events meanwhile, so a job blocked in an event can finish).
+// (processing UI events meanwhile, so a job blocked in an event can finish). Never destroy
+// a manager, or call Clear, from inside one of its own events: the job that runs the event
+// can not end before the event returns.
 #include "net/downloadtask.h"
 #include "net/http/httpsettings.h"
 #include "net/threadpriority.h"

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QThread>
 #include <exception>
+#include <mutex>
 
 namespace {
 void RunGuarded(const std::function<void()>& fn)
@@ -31,8 +32,19 @@ void RunOnUiThread(const std::function<void()>& fn)
         RunGuarded(fn);
         return;
     }
+    // Qt's blocking call already orders the two threads; the mutex only makes that order
+    // visible to thread sanitizers, which cannot see inside Qt's own semaphore.
+    std::mutex handOver;
+    handOver.lock();
+    handOver.unlock();
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [&fn] { RunGuarded(fn); }, Qt::BlockingQueuedConnection);
+        QCoreApplication::instance(),
+        [&] {
+            std::lock_guard lock(handOver);
+            RunGuarded(fn);
+        },
+        Qt::BlockingQueuedConnection);
+    std::lock_guard lock(handOver);
 }
 
 void WaitProcessingEvents(const std::function<bool()>& done)

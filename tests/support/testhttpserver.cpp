@@ -147,8 +147,14 @@ int TTestHttpServer::UnusedPort()
 
 QList<TTestHttpServer::TRecordedRequest> TTestHttpServer::Requests() const
 {
+    // Element by element, so the caller's list never shares its buffer with the one the
+    // server threads keep appending to.
     std::lock_guard lock(Lock);
-    return Recorded;
+    QList<TRecordedRequest> copy;
+    copy.reserve(Recorded.size());
+    for (const TRecordedRequest& request : Recorded)
+        copy.append(request);
+    return copy;
 }
 
 QList<TTestHttpServer::TRecordedRequest> TTestHttpServer::RequestsTo(const QByteArray& targetPrefix) const

@@ -216,8 +216,7 @@ void TFrmAddEditStation::Report(QWidget* field, const QString& message)
     if (field)
         field->setFocus(Qt::OtherFocusReason);
     Q_EMIT ProblemReported(message);
-    // Tests run without anybody to press OK.
-    if (!property("silent").toBool())
+    if (ShowMessages)
         QMessageBox::warning(this, AppTitle(), message);
 }
 

@@ -35,8 +35,10 @@ public:
     // The values of the fields.
     TStationForm Form() const;
 
-    // Checks and saves; true when the window may close. Public for tests; Save calls it.
+    // Checks and saves; true when the window may close (the Save button calls it).
     bool Save();
+    // Problems are shown in a message box unless turned off (tests read ProblemReported).
+    void SetShowMessages(bool show) { ShowMessages = show; }
 
     QLineEdit* EdtStationName;
     QComboBox* CmbLanguage;
@@ -67,6 +69,7 @@ private:
     TPloxaStreamedItem* Station = nullptr;
     int NewId = 0;
     int ChosenCategory = 0;
+    bool ShowMessages = true;
     class QLabel* LblCaption;
 };
 

@@ -3,8 +3,12 @@
 #include <QSettings>
 
 namespace {
+// QSettings keeps the keys of its top level in the file's [General] section (and would
+// escape a group of that name as [%General]), so our "General" section is that top level.
 QString PathOf(const QString& section, const QString& key)
 {
+    if (section.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0)
+        return key;
     return section + QLatin1Char('/') + key;
 }
 } // namespace

@@ -75,13 +75,20 @@ TPloxaItemsList* ItemSource(TPloxaObjects& registry, EWorkMode mode, TPloxaCusto
     return category ? &category->Children : nullptr;
 }
 
-TItemRows BuildItemRows(TPloxaItemsList* source, bool wholeModeSource, const TItemFilter& filter,
+bool ShowsSorted(const TPloxaCustomItem* category, bool wholeModeSource)
+{
+    if (wholeModeSource || !category)
+        return true;
+    return category->Id != RecentCategoryId && category->Kind() != EItemKind::MediaPlayList;
+}
+
+TItemRows BuildItemRows(TPloxaItemsList* source, bool sorted, const TItemFilter& filter,
                         const TDataManager* db)
 {
     TItemRows rows;
     if (!source)
         return rows;
-    if (wholeModeSource)
+    if (sorted)
         source->Sort();
     TItemsListLock guard(*source);
     rows.Items.reserve(source->Items().size());

@@ -31,10 +31,15 @@ struct TItemRows
     TColumnWidths Columns;
 };
 
-// The rows of the item list in the source's order, filtered, with the widest column texts.
-// A whole-mode source is sorted first so a search lists its hits by name.
-TItemRows BuildItemRows(TPloxaItemsList* source, bool wholeModeSource, const TItemFilter& filter,
+// The rows of the item list, filtered, with the widest column texts. With sorted the source
+// list is put in display order first (CompareItems); "Recent" and playlists keep their own
+// order.
+TItemRows BuildItemRows(TPloxaItemsList* source, bool sorted, const TItemFilter& filter,
                         const TDataManager* db);
+
+// Whether the rows of a source are shown sorted: everything but the children of a "Recent"
+// category (newest first) and of a playlist (the user's order).
+bool ShowsSorted(const TPloxaCustomItem* category, bool wholeModeSource);
 
 // The row to make current after a category render: the row holding wantedId; else the row
 // of the category selected before, when it is found at row 1 or below; else the row that was

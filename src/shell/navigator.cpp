@@ -197,7 +197,7 @@ void TNavigator::RenderItems()
     filter.CountryId = CountryFilter();
     filter.LanguageId = LanguageFilter();
     filter.Text = TTextFilter(W.ItemFilter->FilterText());
-    TItemRows rows = BuildItemRows(source, wholeMode, filter, &Db);
+    TItemRows rows = BuildItemRows(source, ShowsSorted(category, wholeMode), filter, &Db);
     Columns = rows.Columns;
     W.StationFilters->setVisible(ShowsStationFilters(category));
     ItemPainter->SetContext(RowContext());

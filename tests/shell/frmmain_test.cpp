@@ -1,0 +1,148 @@
+// The main window on the offscreen platform: start-up, modes, deleting and favouring
+// stations, closing, and what the next start remembers.
+#include "items/ploxafavoritecategory.h"
+#include "items/ploxaobjects.h"
+#include "shell/frmmain.h"
+#include "shell/inifile.h"
+#include "shell/itemlistmodel.h"
+#include "shell/navigator.h"
+#include "storage/datamanager.h"
+#include "support/temphome.h"
+#include "support/waitfor.h"
+
+#include <QAction>
+#include <QCloseEvent>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TMainWindowOptions Quiet()
+{
+    TMainWindowOptions options;
+    options.RegisterHotKeys = false;
+    options.CreateTray = false;
+    return options;
+}
+
+// A window shown with the radio categories loaded.
+std::unique_ptr<TFrmMain> StartWindow()
+{
+    auto window = std::make_unique<TFrmMain>(Quiet());
+    // A new database filters the stations by the user's language; these tests want them all.
+    window->Data().SetConfigInt("radio_language", -1);
+    window->Data().SetConfigInt("radio_country", -1);
+    window->show();
+    const bool loaded = WaitFor(
+        [] {
+            for (TPloxaCustomItem* category : ItemRegistry->RadioCategoryList.Snapshot())
+                if (category->Id > 0 && category->LoadState.load() == 0)
+                    return false;
+            return true;
+        },
+        60000);
+    EXPECT_TRUE(loaded);
+    QCoreApplication::processEvents();
+    return window;
+}
+
+// The first radio category with stations, selected.
+TPloxaCustomItem* SelectStationCategory(TFrmMain& window)
+{
+    TNavigator& nav = window.Navigator();
+    for (int row = 0; row < nav.CategoryModel()->ValidRows(); ++row) {
+        TPloxaCustomItem* category = nav.CategoryModel()->ItemAt(row);
+        if (category->Id > 0 && category->Children.Count() >= 2) {
+            nav.SelectCategoryRow(row);
+            return category;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST(FrmMainTest, BrowsesModesAndRemembersThemAtTheNextStart)
+{
+    TempHome home;
+    int categoryId = 0;
+    {
+        auto window = StartWindow();
+        TNavigator& nav = window->Navigator();
+        EXPECT_EQ(nav.WorkMode(), EWorkMode::Radio);
+        const QWidget* caption = window->findChild<QWidget*>("CaptionBar")->findChild<QWidget*>("LblCaption");
+        EXPECT_TRUE(caption->property("text").toString().startsWith("Ploxa - Build "));
+        TPloxaCustomItem* category = SelectStationCategory(*window);
+        ASSERT_TRUE(category);
+        categoryId = category->Id;
+        EXPECT_EQ(nav.ItemModel()->ValidRows(), category->Children.Count());
+
+        nav.ChangeWorkMode(EWorkMode::Weather, -1);
+        EXPECT_FALSE(window->findChild<QWidget*>("PnlLists")->isVisible());
+        EXPECT_TRUE(window->findChild<QWidget*>("WeatherView")->isVisible());
+        nav.ChangeWorkMode(EWorkMode::Radio, -1);
+        EXPECT_EQ(nav.SelectedCategory(), category) << "the category is remembered per mode";
+
+        window->SetSessionEnding(true);
+        EXPECT_TRUE(window->close());
+    }
+    TIniFile ini(home.File("ploxa.ini"));
+    EXPECT_EQ(ini.ReadInteger("General", "LastSelectedCategory", 0), categoryId);
+    EXPECT_GT(ini.ReadInteger("Position", "Width", 0), 0);
+    {
+        auto window = StartWindow();
+        ASSERT_TRUE(window->Navigator().SelectedCategory());
+        EXPECT_EQ(window->Navigator().SelectedCategory()->Id, categoryId);
+        window->SetSessionEnding(true);
+        window->close();
+    }
+}
+
+TEST(FrmMainTest, FavoursAndDeletesTheSelectedStation)
+{
+    TempHome home;
+    auto window = StartWindow();
+    TNavigator& nav = window->Navigator();
+    TPloxaCustomItem* category = SelectStationCategory(*window);
+    ASSERT_TRUE(category);
+    nav.SelectItemRow(0);
+    TPloxaCustomItem* station = nav.SelectedItem();
+    ASSERT_TRUE(station);
+    const int stationId = station->Id;
+    const int before = category->Children.Count();
+
+    window->ActAddToFavoritesExecute();
+    EXPECT_TRUE(ItemRegistry->IsFavorite(station));
+    EXPECT_TRUE(
+        ItemRegistry->FavoriteCategoryList.FindById(FavoriteCategory::Radio)->Children.Contains(station));
+
+    QStringList asked;
+    window->Ask = [&](const QString& question) {
+        asked << question;
+        return false;
+    };
+    window->DeleteSelected("ActDeleteRadio");
+    EXPECT_EQ(category->Children.Count(), before) << "No keeps the station";
+    window->Ask = [&](const QString& question) {
+        asked << question;
+        return true;
+    };
+    window->DeleteSelected("ActDeleteRadio");
+    EXPECT_EQ(asked.last(), "Are you sure you want to remove selected stations?");
+    EXPECT_EQ(category->Children.Count(), before - 1);
+    EXPECT_EQ(ItemRegistry->RadioStationList.FindById(stationId), nullptr);
+    EXPECT_EQ(window->Data().ScalarInt("SELECT COUNT(*) FROM ploxa_radio_station WHERE id = ?", {stationId}),
+              0);
+    EXPECT_EQ(nav.ItemModel()->ValidRows(), before - 1);
+
+    // Closing asks while "close_confirmation" is unset, and a No keeps the window.
+    asked.clear();
+    window->Ask = [&](const QString& question) {
+        asked << question;
+        return false;
+    };
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(asked, QStringList({"Are you sure you want to close application?"}));
+    window->SetSessionEnding(true);
+    EXPECT_TRUE(window->close());
+}

@@ -442,12 +442,18 @@ void TFrmMain::RestorePlacement()
 
 void TFrmMain::UpdateCaption()
 {
-    const QString version = QCoreApplication::applicationVersion();
-    QString caption = AppTitle;
-    if (!version.isEmpty())
-        caption = Translate(QStringLiteral("%s - Build %s"))
-                      .replace(QStringLiteral("%s - Build %s"), QStringLiteral("%1 - Build %2"))
-                      .arg(AppTitle, version);
+    // The version is compiled in from the project's version.
+    const QString version = QStringLiteral(PLOXA_VERSION);
+    if (version.isEmpty()) {
+        Caption->SetCaption(AppTitle);
+        return;
+    }
+    QString caption = Translate(QStringLiteral("%s - Build %s"));
+    for (const QString& value : {AppTitle, version}) {
+        const int at = int(caption.indexOf(QStringLiteral("%s")));
+        if (at >= 0)
+            caption.replace(at, 2, value);
+    }
     Caption->SetCaption(caption);
 }
 

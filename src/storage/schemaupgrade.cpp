@@ -146,20 +146,100 @@ void TSchemaUpgrade::CreateArticleUpdateTrigger()
 
 void TSchemaUpgrade::RunStep(int fromVersion)
 {
-    using TStep = void (TSchemaUpgrade::*)();
-    static const TStep steps[] = {
-        &TSchemaUpgrade::Step0,  &TSchemaUpgrade::Step1,  &TSchemaUpgrade::Step2,  &TSchemaUpgrade::Step3,
-        &TSchemaUpgrade::Step4,  &TSchemaUpgrade::Step5,  &TSchemaUpgrade::Step6,  &TSchemaUpgrade::Step7,
-        &TSchemaUpgrade::Step8,  &TSchemaUpgrade::Step9,  &TSchemaUpgrade::Step10, &TSchemaUpgrade::Step11,
-        &TSchemaUpgrade::Step12, &TSchemaUpgrade::Step13, &TSchemaUpgrade::Step14, &TSchemaUpgrade::Step15,
-        &TSchemaUpgrade::Step16, &TSchemaUpgrade::Step17, &TSchemaUpgrade::Step18, &TSchemaUpgrade::Step19,
-        &TSchemaUpgrade::Step20, &TSchemaUpgrade::Step21, &TSchemaUpgrade::Step22, &TSchemaUpgrade::Step23,
-        &TSchemaUpgrade::Step24, &TSchemaUpgrade::Step25, &TSchemaUpgrade::Step26, &TSchemaUpgrade::Step27,
-        &TSchemaUpgrade::Step28, &TSchemaUpgrade::Step29,
-    };
-    if (fromVersion < 0 || fromVersion >= int(std::size(steps)))
+    switch (fromVersion) {
+    case 0:
+        Step0();
+        break;
+    case 1:
+        Step1();
+        break;
+    case 2:
+        Step2();
+        break;
+    case 3:
+        Step3();
+        break;
+    case 4:
+        Step4();
+        break;
+    case 5:
+        Step5();
+        break;
+    case 6:
+        Step6();
+        break;
+    case 7:
+        Step7();
+        break;
+    case 8:
+        Step8();
+        break;
+    case 9:
+        Step9();
+        break;
+    case 10:
+        Step10();
+        break;
+    case 11:
+        Step11();
+        break;
+    case 12:
+        Step12();
+        break;
+    case 13:
+        Step13();
+        break;
+    case 14:
+        Step14();
+        break;
+    case 15:
+        Step15();
+        break;
+    case 16:
+        Step16();
+        break;
+    case 17:
+        Step17();
+        break;
+    case 18:
+        Step18();
+        break;
+    case 19:
+        Step19();
+        break;
+    case 20:
+        Step20();
+        break;
+    case 21:
+        Step21();
+        break;
+    case 22:
+        Step22();
+        break;
+    case 23:
+        Step23();
+        break;
+    case 24:
+        Step24();
+        break;
+    case 25:
+        Step25();
+        break;
+    case 26:
+        Step26();
+        break;
+    case 27:
+        Step27();
+        break;
+    case 28:
+        Step28();
+        break;
+    case 29:
+        Step29();
+        break;
+    default:
         throw EDatabaseError(QStringLiteral("No schema step from version %1").arg(fromVersion));
-    (this->*steps[fromVersion])();
+    }
     Db.Exec(QStringLiteral("UPDATE ploxa_db_version SET version = ?"), {fromVersion + 1});
 }
 

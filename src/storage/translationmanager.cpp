@@ -64,6 +64,8 @@ void TTranslationManager::LoadLanguage(const QString& code)
 {
     Translations.clear();
     CurrentCode = code;
+    if (Installed)
+        InstallAsTranslator();
     if (!IsOpen() || !IsLanguageColumnName(code))
         return;
     const QByteArray column = code.toUtf8();
@@ -109,6 +111,7 @@ void TTranslationManager::Record(const QString& text)
 
 void TTranslationManager::InstallAsTranslator()
 {
-    SetTranslator([this](const QString& text) { return Translate(text); });
+    // The language code picks the plural forms of the relative-time texts.
+    SetTranslator([this](const QString& text) { return Translate(text); }, CurrentCode);
     Installed = true;
 }

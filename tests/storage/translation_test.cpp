@@ -147,6 +147,10 @@ TEST_F(TranslationTest, InstalledManagerServesTheFreeFunctionUntilDestroyed)
         manager.LoadLanguage("rus");
         manager.InstallAsTranslator();
         EXPECT_EQ(Translate("File"), "Файл");
+        // The plural forms of relative times follow the loaded language.
+        EXPECT_EQ(TranslationLanguageCode(), "rus");
+        manager.LoadLanguage("ukr");
+        EXPECT_EQ(TranslationLanguageCode(), "ukr");
     }
     EXPECT_EQ(Translate("File"), "File");
 }

@@ -24,7 +24,7 @@ class TLoopbackFiles
 public:
     TLoopbackFiles()
     {
-        Server.new_task_queue = [] { return new httplib::ThreadPool(16); };
+        Server.new_task_queue = [] { return new httplib::ThreadPool(64); };
         Server.set_keep_alive_max_count(100000);
         // Small responses go out in two writes; without TCP_NODELAY the second waits for the
         // client's delayed acknowledgement on a kept-alive connection.

@@ -295,6 +295,24 @@ TEST_F(MediaPlayerThreadTest, TenStallsSwitchToTheOtherAddressOnce)
     EXPECT_EQ(server.Hits("/stall"), 2);
 }
 
+TEST_F(MediaPlayerThreadTest, BufferThatNeverFillsReopensTheStationAfterTenSeconds)
+{
+    TIcyStreamServer::TOptions options;
+    options.BurstBytes = 8000;
+    options.StallPieceBytes = 500;
+    options.StallPauseMs = 500;
+    TIcyStreamServer server(*Mp3, options);
+    TPloxaRadioStation& station = Make<TPloxaRadioStation>();
+    station.MediaUrl = server.Url("/stall");
+    Play(station);
+    ASSERT_TRUE(
+        WaitFor([&] { return Text(station, &TPloxaMediaItem::StatusText).startsWith("Buffering "); }, 30000));
+    // Resolution and the first connection, then the reopen from scratch.
+    ASSERT_TRUE(WaitFor([&] { return server.Hits("/stall") >= 3; }, 60000));
+    EXPECT_EQ(Player->Attempt(), 0);
+    EXPECT_NE(Sound::ChannelIsActive(CurrentChannel()), Sound::EChannelState::Playing);
+}
+
 TEST_F(MediaPlayerThreadTest, StationWithoutAddressRetriesEverySecond)
 {
     TPloxaRadioStation& station = Make<TPloxaRadioStation>();

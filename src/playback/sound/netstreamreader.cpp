@@ -43,6 +43,11 @@ TNetStreamReader::TNetStreamReader(const QString& url, bool passStatus, Sound::T
 
 TNetStreamReader::~TNetStreamReader()
 {
+    Stop();
+}
+
+void TNetStreamReader::Stop()
+{
     Abort();
     if (Thread.joinable())
         Thread.join();

@@ -40,6 +40,8 @@ public:
     int WaitForData(int timeoutMs);
     // Stops the transfer; the download callback is not told.
     void Abort();
+    // Abort, then wait until the reader thread has ended.
+    void Stop();
 
     // Takes up to maxBytes buffered audio bytes; empty when none are waiting.
     QByteArray Take(qsizetype maxBytes);

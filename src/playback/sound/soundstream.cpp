@@ -70,6 +70,8 @@ void TSoundStream::SetNetTimeout(int milliseconds)
 TSoundStream::~TSoundStream()
 {
     Close();
+    if (Pipeline)
+        gst_object_unref(Pipeline);
 }
 
 std::shared_ptr<TSoundStream> TSoundStream::OpenFile(HSOUND handle, const QString& path, bool decodeOnly,
@@ -227,15 +229,16 @@ void TSoundStream::Close()
         std::lock_guard lock(PumpMutex);
         AppSrc = nullptr;
     }
+    // The pipeline and the reader stay allocated until the destructor: another thread may be
+    // reading a position through its own reference to this stream right now.
     if (Pipeline) {
         gst_element_set_state(Pipeline, GST_STATE_NULL);
         GstBus* bus = gst_element_get_bus(Pipeline);
         gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
         gst_object_unref(bus);
-        gst_object_unref(Pipeline);
-        Pipeline = nullptr;
     }
-    Reader.reset();
+    if (Reader)
+        Reader->Stop();
     for (const std::shared_ptr<TSoundEncoder>& encoder : TakeEncoders())
         encoder->Stop();
     std::lock_guard lock(SyncMutex);
@@ -244,6 +247,10 @@ void TSoundStream::Close()
 
 bool TSoundStream::Play(bool restart, int& error)
 {
+    if (Closed) {
+        error = SoundError::Handle;
+        return false;
+    }
     if (!Pipeline) {
         error = SoundError::Decode;
         return false;
@@ -274,7 +281,7 @@ bool TSoundStream::Pause(int& error)
 {
     {
         std::lock_guard lock(StateMutex);
-        if (!Pipeline || !Started || Ended || Paused) {
+        if (Closed || !Pipeline || !Started || Ended || Paused) {
             error = Paused ? SoundError::Already : SoundError::NotPlaying;
             return false;
         }
@@ -327,6 +334,10 @@ std::int64_t TSoundStream::Position() const
 
 bool TSoundStream::Seek(std::int64_t bytes, int& error)
 {
+    if (Closed) {
+        error = SoundError::Handle;
+        return false;
+    }
     if (!Pipeline || Reader) {
         error = Pipeline ? SoundError::NotFile : SoundError::Decode;
         return false;

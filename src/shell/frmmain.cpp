@@ -99,11 +99,12 @@ TFrmMain::TFrmMain(const TMainWindowOptions& options, QWidget* parent)
 TFrmMain::~TFrmMain()
 {
     Shutdown();
-    // Items go before the database; the loaders and downloads are stopped already.
+    // The worker threads end first (a loader may still finish a load), then the items go,
+    // then the database with the window's children.
+    Background.reset();
     Nav->CategoryModel()->Clear();
     Nav->ItemModel()->Clear();
     ItemRegistryOwner.reset();
-    Background.reset();
     Loaders.reset();
 }
 

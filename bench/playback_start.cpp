@@ -166,6 +166,7 @@ void PlayerStart(benchmark::State& state, bool stream)
             QThread::msleep(1);
     }
     player.Terminate();
+    Sound::FlushCallbacks();
     RecordMean(state, stream ? "player_stream" : "player_file", total);
 }
 

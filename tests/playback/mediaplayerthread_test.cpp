@@ -115,6 +115,8 @@ protected:
         Host.StopPlayback(false);
         Player->Terminate();
         Host.StopPlayback(false);
+        // Callbacks of the freed channels reach the player and the items; let them finish.
+        Sound::FlushCallbacks();
         if (!Sound::IsInitialised())
             Sound::Init();
     }

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cmath>
 #include <memory>
+#include <thread>
 
 namespace {
 constexpr double BytesPerSecond = 176400.0;
@@ -39,6 +40,7 @@ protected:
     {
         for (HSOUND handle : Opened)
             Sound::StreamFree(handle);
+        Sound::FlushCallbacks();
     }
 
     static QString Path(const QString& name) { return Dir->filePath(name); }
@@ -62,6 +64,12 @@ protected:
 
     static inline QTemporaryDir* Dir = nullptr;
     std::vector<HSOUND> Opened;
+    // What callbacks record lives in the fixture: a callback may still run until TearDown
+    // has freed the channels.
+    std::atomic<int> Ends{0};
+    std::atomic<HSOUND> EndChannel{0};
+    std::atomic<int> Status{0};
+    std::atomic<bool> Ended{false};
 };
 
 TEST_F(SoundTest, LocalMp3PlaysToItsEndAndTheEndSyncFires)
@@ -74,19 +82,17 @@ TEST_F(SoundTest, LocalMp3PlaysToItsEndAndTheEndSyncFires)
     EXPECT_EQ(length % 4, 0);
     EXPECT_EQ(Sound::ChannelIsActive(channel), Sound::EChannelState::Stopped);
 
-    std::atomic<int> ends{0};
-    std::atomic<HSOUND> endChannel{0};
     ASSERT_NE(Sound::ChannelSetSync(channel, Sound::ESyncKind::End,
                                     [&](HSOUND, HSOUND from, std::uint32_t) {
-                                        endChannel = from;
-                                        ++ends;
+                                        EndChannel = from;
+                                        ++Ends;
                                     }),
               0u);
     ASSERT_TRUE(Sound::ChannelPlay(channel));
     EXPECT_TRUE(WaitFor([&] { return Sound::ChannelGetPosition(channel) > 0; }, 20000));
     EXPECT_EQ(Sound::ChannelIsActive(channel), Sound::EChannelState::Playing);
-    ASSERT_TRUE(WaitFor([&] { return ends > 0; }, 30000));
-    EXPECT_EQ(endChannel, channel);
+    ASSERT_TRUE(WaitFor([&] { return Ends > 0; }, 30000));
+    EXPECT_EQ(EndChannel, channel);
     EXPECT_EQ(Sound::ChannelIsActive(channel), Sound::EChannelState::Stopped);
     EXPECT_EQ(Sound::ChannelGetPosition(channel), length);
     EXPECT_EQ(Sound::StreamGetFilePosition(channel, Sound::EFilePosition::End),
@@ -176,10 +182,9 @@ TEST_F(SoundTest, RecordingOfAFewSecondsDecodesToAboutThatLength)
     const HSOUND encoder = Sound::EncodeStart(
         channel, QString("lame --alt-preset standard - \"%1\"").arg(target), Sound::EncodeAutoFree);
     ASSERT_NE(encoder, 0u) << Sound::ErrorGetCode();
-    std::atomic<int> status{0};
     ASSERT_TRUE(Sound::EncodeSetNotify(encoder, [&](HSOUND from, int value) {
         if (from == encoder)
-            status = value;
+            Status = value;
     }));
     EXPECT_EQ(Sound::EncodeIsActive(channel), Sound::EChannelState::Playing);
     ASSERT_TRUE(Sound::ChannelPlay(channel));
@@ -189,8 +194,8 @@ TEST_F(SoundTest, RecordingOfAFewSecondsDecodesToAboutThatLength)
     // EncodeStop returns once lame has written the whole file.
     EXPECT_EQ(Sound::EncodeIsActive(channel), Sound::EChannelState::Stopped);
     EXPECT_NEAR(FileSeconds(target), played, 0.5);
-    EXPECT_TRUE(WaitFor([&] { return status != 0; }, 10000));
-    EXPECT_EQ(status, Sound::EncodeNotifyFreed);
+    EXPECT_TRUE(WaitFor([&] { return Status != 0; }, 10000));
+    EXPECT_EQ(Status, Sound::EncodeNotifyFreed);
 }
 
 TEST_F(SoundTest, EncoderProgramsThatFailAreReported)
@@ -204,11 +209,10 @@ TEST_F(SoundTest, EncoderProgramsThatFailAreReported)
     // A program that quits at once: its end is announced and the channel plays on.
     const HSOUND encoder = Sound::EncodeStart(channel, "false", 0);
     ASSERT_NE(encoder, 0u);
-    std::atomic<int> status{0};
-    Sound::EncodeSetNotify(encoder, [&](HSOUND, int value) { status = value; });
+    Sound::EncodeSetNotify(encoder, [&](HSOUND, int value) { Status = value; });
     ASSERT_TRUE(Sound::ChannelPlay(channel));
-    ASSERT_TRUE(WaitFor([&] { return status != 0; }, 10000));
-    EXPECT_EQ(status, Sound::EncodeNotifyDied);
+    ASSERT_TRUE(WaitFor([&] { return Status != 0; }, 10000));
+    EXPECT_EQ(Status, Sound::EncodeNotifyDied);
     EXPECT_EQ(Sound::EncodeIsActive(channel), Sound::EChannelState::Stopped);
     const std::int64_t before = Sound::ChannelGetPosition(channel);
     EXPECT_TRUE(WaitFor([&] { return Sound::ChannelGetPosition(channel) > before; }, 20000));
@@ -247,11 +251,10 @@ TEST_F(SoundTest, TruncatedMp3PlaysWhatItHasAndEnds)
     WriteFile("truncated.mp3", whole.read(whole.size() / 6 + 7));
     const HSOUND channel = Open(Path("truncated.mp3"));
     ASSERT_NE(channel, 0u) << Sound::ErrorGetCode();
-    std::atomic<bool> ended{false};
     Sound::ChannelSetSync(channel, Sound::ESyncKind::End,
-                          [&](HSOUND, HSOUND, std::uint32_t) { ended = true; });
+                          [&](HSOUND, HSOUND, std::uint32_t) { Ended = true; });
     ASSERT_TRUE(Sound::ChannelPlay(channel));
-    ASSERT_TRUE(WaitFor([&] { return ended.load(); }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return Ended.load(); }, 30000));
     EXPECT_EQ(Sound::ChannelIsActive(channel), Sound::EChannelState::Stopped);
 }
 
@@ -304,6 +307,34 @@ TEST_F(SoundTest, HandlesAndInitialisationFollowTheContract)
     EXPECT_FALSE(Sound::ChannelPlay(channel));
     EXPECT_EQ(Sound::ErrorGetCode(), SoundError::Handle);
     EXPECT_NE(Open(Path("tone1000.mp3")), 0u);
+}
+
+TEST_F(SoundTest, ChannelsCanBeReadWhileAnotherThreadFreesThem)
+{
+    // The player panel reads the current channel while the player thread replaces it.
+    std::atomic<HSOUND> current{0};
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+        Sound::TFftData data{};
+        while (!done) {
+            const HSOUND channel = current;
+            Sound::ChannelGetPosition(channel);
+            Sound::ChannelGetLength(channel);
+            Sound::ChannelIsActive(channel);
+            Sound::ChannelGetFft(channel, data);
+            Sound::ChannelSetAttribute(channel, Sound::EAttribute::Volume, 0.5f);
+        }
+    });
+    for (int i = 0; i < 15; ++i) {
+        const HSOUND channel = Sound::StreamCreateFile(Path("tone1000.mp3"), 0);
+        ASSERT_NE(channel, 0u);
+        current = channel;
+        Sound::ChannelPlay(channel);
+        WaitFor([&] { return Sound::ChannelGetPosition(channel) > 0; }, 10000);
+        EXPECT_TRUE(Sound::StreamFree(channel));
+    }
+    done = true;
+    reader.join();
 }
 
 TEST(SoundErrorTextTest, KnownCodesHaveTheirTextsOthersNone)

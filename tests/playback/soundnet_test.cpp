@@ -32,6 +32,7 @@ protected:
     {
         for (HSOUND handle : Opened)
             Sound::StreamFree(handle);
+        Sound::FlushCallbacks();
         Sound::SetNetTimeout(15000);
     }
 
@@ -76,6 +77,13 @@ protected:
     static inline QByteArray* Mp3 = nullptr;
     std::unique_ptr<TIcyStreamServer> Server;
     std::vector<HSOUND> Opened;
+    // What callbacks record lives in the fixture: a callback may still run until TearDown
+    // has freed the channels.
+    std::mutex TitlesMutex;
+    QByteArrayList Titles;
+    std::atomic<int> Stalls{0};
+    std::atomic<int> Resumes{0};
+    std::atomic<bool> Ended{false};
 };
 
 TEST_F(SoundNetTest, IcyStreamBuffersPlaysAndReportsHeadersAndTitles)
@@ -101,12 +109,10 @@ TEST_F(SoundNetTest, IcyStreamBuffersPlaysAndReportsHeadersAndTitles)
     ASSERT_TRUE(WaitFor([&] { return Fill(channel) > 50; }, 20000));
     EXPECT_EQ(Sound::StreamGetFilePosition(channel, Sound::EFilePosition::End), 80000);
 
-    std::mutex titlesMutex;
-    QByteArrayList titles;
     Sound::ChannelSetSync(channel, Sound::ESyncKind::Meta, [&](HSOUND, HSOUND from, std::uint32_t) {
         const QByteArrayList meta = Sound::ChannelGetTags(from, Sound::ETagKind::Meta);
-        std::lock_guard lock(titlesMutex);
-        titles += meta;
+        std::lock_guard lock(TitlesMutex);
+        Titles += meta;
     });
     ASSERT_TRUE(
         WaitFor([&] { return !Sound::ChannelGetTags(channel, Sound::ETagKind::Meta).isEmpty(); }, 20000));
@@ -119,9 +125,9 @@ TEST_F(SoundNetTest, IcyStreamBuffersPlaysAndReportsHeadersAndTitles)
     // The title changes every 1.5 s of the server's clock; the sync brings each new one.
     ASSERT_TRUE(WaitFor(
         [&] {
-            std::lock_guard lock(titlesMutex);
-            return titles.contains("StreamTitle='Band One - First Song';StreamUrl='';") &&
-                   titles.contains("StreamTitle='Band Two - Second Song';StreamUrl='';");
+            std::lock_guard lock(TitlesMutex);
+            return Titles.contains("StreamTitle='Band One - First Song';StreamUrl='';") &&
+                   Titles.contains("StreamTitle='Band Two - Second Song';StreamUrl='';");
         },
         30000));
     Sound::TFftData spectrum{};
@@ -134,13 +140,11 @@ TEST_F(SoundNetTest, StallingStreamStallsAndResumes)
 {
     const HSOUND channel = Open(Server->Url("/stall"));
     ASSERT_NE(channel, 0u) << Sound::ErrorGetCode();
-    std::atomic<int> stalls{0};
-    std::atomic<int> resumes{0};
     Sound::ChannelSetSync(channel, Sound::ESyncKind::Stall,
-                          [&](HSOUND, HSOUND, std::uint32_t data) { ++(data == 0 ? stalls : resumes); });
+                          [&](HSOUND, HSOUND, std::uint32_t data) { ++(data == 0 ? Stalls : Resumes); });
     ASSERT_TRUE(Sound::ChannelPlay(channel));
-    ASSERT_TRUE(WaitFor([&] { return stalls >= 2 && resumes >= 2; }, 40000));
-    EXPECT_LE(stalls - resumes, 1);
+    ASSERT_TRUE(WaitFor([&] { return Stalls >= 2 && Resumes >= 2; }, 40000));
+    EXPECT_LE(Stalls - Resumes, 1);
 }
 
 TEST_F(SoundNetTest, DroppedConnectionTellsTheDownloadCallbackAndEnds)
@@ -148,14 +152,13 @@ TEST_F(SoundNetTest, DroppedConnectionTellsTheDownloadCallbackAndEnds)
     auto log = std::make_shared<TDownloadLog>();
     const HSOUND channel = Open(Server->Url("/drop"), log);
     ASSERT_NE(channel, 0u) << Sound::ErrorGetCode();
-    std::atomic<bool> ended{false};
     Sound::ChannelSetSync(channel, Sound::ESyncKind::End,
-                          [&](HSOUND, HSOUND, std::uint32_t) { ended = true; });
+                          [&](HSOUND, HSOUND, std::uint32_t) { Ended = true; });
     ASSERT_TRUE(Sound::ChannelPlay(channel));
     ASSERT_TRUE(WaitFor([&] { return log->Ends > 0; }, 30000));
     EXPECT_EQ(log->Ends, 1);
     // The buffered rest still plays, then the channel ends.
-    ASSERT_TRUE(WaitFor([&] { return ended.load(); }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return Ended.load(); }, 30000));
     EXPECT_EQ(Sound::ChannelIsActive(channel), Sound::EChannelState::Stopped);
 }
 

@@ -223,6 +223,7 @@ int Play(const QStringList& args)
     host.StopPlayback(false);
     player.Terminate();
     host.StopPlayback(false);
+    Sound::FlushCallbacks();
     if (recorded != 0) {
         // Measured by decoding the recording with the same sound layer.
         const HSOUND check = Sound::StreamCreateFile(record, 0);

@@ -163,6 +163,11 @@ int ErrorGetCode()
     return SoundErrorGetCode();
 }
 
+void FlushCallbacks()
+{
+    TSyncDispatcher::Instance().Flush();
+}
+
 void SetNetTimeout(int milliseconds)
 {
     TSoundStream::SetNetTimeout(milliseconds);

@@ -81,6 +81,12 @@ using TDownloadProc = std::function<void(const char* data, std::size_t length)>;
 using TSyncProc = std::function<void(HSOUND sync, HSOUND channel, std::uint32_t data)>;
 using TEncodeNotifyProc = std::function<void(HSOUND encoder, int status)>;
 
+// Waits until the callbacks queued so far have run, so objects they use can be destroyed
+// after freeing the channels. Returns at once on the callback thread. Never call it from a
+// thread a running callback may be waiting for (a callback that hands over to the UI thread
+// synchronously would wait forever for a UI thread that waits here).
+void FlushCallbacks();
+
 // Prepares GStreamer and the callback thread; a second call fails with SoundError::Already.
 bool Init();
 // Frees every stream and encoder; the layer then needs Init again.

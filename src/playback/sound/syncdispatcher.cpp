@@ -2,6 +2,9 @@
 
 #include "playback/sound/soundlog.h"
 
+#include <future>
+#include <memory>
+
 TSyncDispatcher& TSyncDispatcher::Instance()
 {
     // Deliberately never destroyed: the thread waits on members that must outlive exit().
@@ -27,6 +30,16 @@ void TSyncDispatcher::Post(std::function<void()> call)
 bool TSyncDispatcher::IsCallbackThread() const
 {
     return std::this_thread::get_id() == ThreadId;
+}
+
+void TSyncDispatcher::Flush()
+{
+    if (IsCallbackThread())
+        return;
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> finished = done->get_future();
+    Post([done] { done->set_value(); });
+    finished.wait();
 }
 
 void TSyncDispatcher::Run()

@@ -18,6 +18,8 @@ public:
     // Queues a call; never blocks. Safe from any thread, including the callback thread.
     void Post(std::function<void()> call);
     bool IsCallbackThread() const;
+    // Waits until every call queued so far has run; returns at once on the callback thread.
+    void Flush();
 
 private:
     TSyncDispatcher();

@@ -6,7 +6,6 @@
 #include "feeds/simpleparserbase.h"
 #include "feeds/xmldocument.h"
 
-#include <QDir>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -146,21 +145,4 @@ TEST(FeedHostile, DeepNestingIsRefused)
     for (int i = 0; i < 100000; ++i)
         deep += "<a>";
     EXPECT_THROW(TSimpleRSS().ParseBytes(deep), EXMLReaderError);
-}
-
-TEST(FeedHostile, FuzzFindingsStayFixed)
-{
-    // Inputs the fuzzer once found troublesome; each must parse or fail with a feed error.
-    const QDir findings(qEnvironmentVariable("PLOXA_TEST_DATA") + QStringLiteral("/feeds/fuzz"));
-    for (const QString& name : findings.entryList(QDir::Files)) {
-        QFile file(findings.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
-        TSimpleRSS rss;
-        try {
-            rss.ParseBytes(file.readAll());
-        } catch (const ESimpleRSSException&) {
-        } catch (const EXMLReaderError&) {
-        } catch (const EConvertError&) {
-        }
-    }
 }

@@ -1,5 +1,6 @@
 #include "shell/application.h"
 
+#include "books/bookitemparser.h"
 #include "platform/singleinstance.h"
 #include "shell/frmmain.h"
 #include "shell/shellicons.h"
@@ -47,6 +48,8 @@ int RunPloxa(int argc, char** argv)
         return 0;
     }
 
+    // Downloaded books are parsed by their detail load; the parser lives with the books.
+    InstallBookItemParser();
     std::unique_ptr<TFrmMain> window;
     try {
         window = std::make_unique<TFrmMain>();

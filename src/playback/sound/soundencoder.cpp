@@ -16,6 +16,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -145,7 +146,14 @@ TSoundEncoder::~TSoundEncoder()
 void TSoundEncoder::SetNotify(Sound::TEncodeNotifyProc proc)
 {
     std::lock_guard lock(Mutex);
-    Notify = std::move(proc);
+    if (Running) {
+        Notify = std::move(proc);
+        return;
+    }
+    // The program already ended (a quick failure): the notification still comes, once.
+    if (proc)
+        TSyncDispatcher::Instance().Post(
+            [proc, handle = Self, status = FinishStatus] { proc(handle, status); });
 }
 
 void TSoundEncoder::Feed(const char* pcm, qsizetype length)
@@ -225,14 +233,14 @@ void TSoundEncoder::Run()
         ::kill(Pid, SIGKILL);
         WaitForExit(Pid, FinishTimeoutMs);
     }
+    const int status = died ? Sound::EncodeNotifyDied : Sound::EncodeNotifyFreed;
     Sound::TEncodeNotifyProc notify;
     {
         std::lock_guard lock(Mutex);
         Running = false;
-        notify = Notify;
+        FinishStatus = status;
+        notify = std::exchange(Notify, {});
     }
-    if (notify) {
-        const int status = died ? Sound::EncodeNotifyDied : Sound::EncodeNotifyFreed;
+    if (notify)
         TSyncDispatcher::Instance().Post([notify, handle = Self, status] { notify(handle, status); });
-    }
 }

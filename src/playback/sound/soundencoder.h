@@ -2,7 +2,8 @@
 // One running encoder: an outside program (such as "lame") that reads the channel's PCM on
 // its standard input. The streaming thread hands PCM to Feed, which never blocks; a writer
 // thread of the encoder pipes it to the program. When the program ends, on its own or after
-// Stop, the notification runs once on the sound layer's callback thread.
+// Stop, the notification runs once on the sound layer's callback thread (also when it is set
+// after the program already ended).
 //
 // Owned by the sound layer's handle table and by its channel's stream.
 #include "playback/sound/sound.h"
@@ -47,6 +48,7 @@ private:
     qsizetype Queued = 0;
     bool Stopping = false;
     bool Running = true;
+    int FinishStatus = 0;
     Sound::TEncodeNotifyProc Notify;
     std::thread Writer;
 };

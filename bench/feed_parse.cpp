@@ -36,7 +36,7 @@ QByteArray LargeFeed()
         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rss version=\"2.0\"><channel>"
         "<title>Bench</title><link>http://bench.example.org/</link><description>d</description>\n";
     for (int i = 0; i < 2000; ++i)
-        feed += Item(i, 2500);
+        feed += Item(i, 2100);
     return feed + "</channel></rss>\n";
 }
 

@@ -21,7 +21,7 @@
 #include <mutex>
 
 namespace {
-// The main window's side of the player, as Part of the tests: stopping frees the channel.
+// The main window's side of the player, reduced for the tests: stopping frees the channel.
 class TFakeHost : public TPlayerHost
 {
 public:

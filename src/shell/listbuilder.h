@@ -3,7 +3,7 @@
 // order, the filters and the widest column texts. No database access: the lists are read
 // under their own locks. UI thread.
 #include "shell/listfilter.h"
-#include "shell/rowspec.h"
+#include "shell/rowcontent.h"
 #include "shell/workmode.h"
 
 #include <QList>

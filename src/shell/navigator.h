@@ -9,7 +9,7 @@
 #include "shell/foreachselected.h"
 #include "shell/listfilter.h"
 #include "shell/navigationstate.h"
-#include "shell/rowspec.h"
+#include "shell/rowcontent.h"
 
 #include <QObject>
 

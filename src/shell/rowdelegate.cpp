@@ -110,41 +110,41 @@ void TRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
         return;
     }
 
-    const TRowSpec spec = CategoryList ? CategoryRowSpec(item, Context) : ItemRowSpec(item, Context);
+    const TRowContent content = CategoryList ? CategoryRowContent(item, Context) : ItemRowContent(item, Context);
     const int lineHeight = DefaultRowHeight();
     const QRect firstLine(rect.left(), rect.top(), rect.width(),
-                          spec.ExtraLines.isEmpty() ? rect.height() : lineHeight);
+                          content.ExtraLines.isEmpty() ? rect.height() : lineHeight);
     const int iconTop = firstLine.top() + (firstLine.height() - IconSize) / 2;
 
-    if (spec.StripPercent > 0) {
-        const int width = qRound(rect.width() * spec.StripPercent / 100.0);
+    if (content.StripPercent > 0) {
+        const int width = qRound(rect.width() * content.StripPercent / 100.0);
         painter->fillRect(QRect(rect.left(), rect.bottom() - 1, width, 2), StripColor);
     }
 
-    int left = rect.left() + Margin + spec.Indent * IconSize;
+    int left = rect.left() + Margin + content.Indent * IconSize;
     const QRect iconRect(left, iconTop, IconSize, IconSize);
-    bool drawn = spec.SiteIcon && Icons.DrawItemIcon(*painter, iconRect, item);
-    if (!drawn && spec.Icon != EIcon::None) {
-        painter->drawPixmap(iconRect, TShellIcons::RoleIcon(spec.Icon));
+    bool drawn = content.SiteIcon && Icons.DrawItemIcon(*painter, iconRect, item);
+    if (!drawn && content.Icon != EIcon::None) {
+        painter->drawPixmap(iconRect, TShellIcons::RoleIcon(content.Icon));
         drawn = true;
     }
     if (drawn)
         left += IconSize + 4;
-    if (spec.SecondIcon != EIcon::None) {
-        painter->drawPixmap(QRect(left, iconTop, IconSize, IconSize), TShellIcons::RoleIcon(spec.SecondIcon));
+    if (content.SecondIcon != EIcon::None) {
+        painter->drawPixmap(QRect(left, iconTop, IconSize, IconSize), TShellIcons::RoleIcon(content.SecondIcon));
         left += IconSize + 4;
     }
 
     int right = rect.right() - Margin;
-    if (spec.Star) {
+    if (content.Star) {
         const QRect star = StarRect(rect);
-        painter->drawPixmap(star, TShellIcons::RoleIcon(spec.StarOn ? EIcon::Favorite : EIcon::NotFavorite));
+        painter->drawPixmap(star, TShellIcons::RoleIcon(content.StarOn ? EIcon::Favorite : EIcon::NotFavorite));
         right = star.left() - 4;
     }
 
     painter->setFont(SmallFont);
     const QFontMetrics small(SmallFont);
-    for (const TRowCell& cell : spec.Right) {
+    for (const TRowCell& cell : content.Right) {
         const int iconWidth = cell.Icon != EIcon::None ? IconSize + 2 : 0;
         int textWidth = 0;
         if (cell.Column)
@@ -169,23 +169,23 @@ void TRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     }
 
     QFont captionFont = MainFont;
-    captionFont.setBold(spec.Bold);
+    captionFont.setBold(content.Bold);
     painter->setFont(captionFont);
     painter->setPen(Qt::black);
     const QFontMetrics captionMetrics(captionFont);
     const int room = right - left - 4;
     const QString caption = FitCaption(
-        spec.Caption, room, [&](const QString& text) { return captionMetrics.horizontalAdvance(text); });
+        content.Caption, room, [&](const QString& text) { return captionMetrics.horizontalAdvance(text); });
     if (!caption.isEmpty())
         painter->drawText(QRect(left, firstLine.top(), room, firstLine.height()),
                           Qt::AlignLeft | Qt::AlignVCenter, caption);
 
-    if (!spec.ExtraLines.isEmpty()) {
+    if (!content.ExtraLines.isEmpty()) {
         painter->setFont(LineFont);
         painter->setPen(GreyText);
         const QFontMetrics lineMetrics(LineFont);
         int top = rect.top() + (CategoryList ? lineHeight - 4 : 16);
-        for (const QString& line : spec.ExtraLines) {
+        for (const QString& line : content.ExtraLines) {
             painter->drawText(QRect(left, top, rect.right() - Margin - left, 12),
                               Qt::AlignLeft | Qt::AlignVCenter,
                               lineMetrics.elidedText(line, Qt::ElideRight, rect.right() - Margin - left));

@@ -1,8 +1,8 @@
 #pragma once
-// Paints the rows of the category list and the item list from their TRowSpec: zebra and
+// Paints the rows of the category list and the item list from their TRowContent: zebra and
 // selection colours, icons, caption fitted with "...", right-aligned grey columns, counters,
 // extra grey lines, the played strip and the favourite star. UI thread.
-#include "shell/rowspec.h"
+#include "shell/rowcontent.h"
 
 #include <QFont>
 #include <QStyledItemDelegate>

@@ -1,7 +1,7 @@
 #pragma once
 // The pictures of the shell: the symbolic icons of resources/icons tinted per role, and the
 // application icon drawn at run time. UI thread; pixmaps are cached per name, size and colour.
-#include "shell/rowspec.h"
+#include "shell/rowcontent.h"
 
 #include <QColor>
 #include <QHash>

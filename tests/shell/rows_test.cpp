@@ -1,5 +1,5 @@
 // What the rows of the two lists show.
-#include "shell/rowspec.h"
+#include "shell/rowcontent.h"
 
 #include "items/ploxaradiostation.h"
 #include "items/ploxarssarticle.h"
@@ -58,21 +58,21 @@ TEST(RowsTest, ChannelShowsTotalUnreadAndAudioCounts)
     channel.TotalCount = 10;
     channel.UnreadCount = 3;
     channel.MediaCount = 2;
-    const TRowSpec spec = CategoryRowSpec(&channel, TRowContext{});
-    ASSERT_EQ(spec.Right.size(), 3);
-    EXPECT_EQ(spec.Right[0].Text, "[10]");
-    EXPECT_EQ(spec.Right[1].Text, "2");
-    EXPECT_EQ(spec.Right[1].Tone, ETone::Green);
-    EXPECT_EQ(spec.Right[2].Text, "3");
-    EXPECT_EQ(spec.Right[2].Tone, ETone::Blue);
-    EXPECT_TRUE(spec.Bold);
-    EXPECT_EQ(spec.Icon, EIcon::ChannelUnread);
+    const TRowContent content = CategoryRowContent(&channel, TRowContext{});
+    ASSERT_EQ(content.Right.size(), 3);
+    EXPECT_EQ(content.Right[0].Text, "[10]");
+    EXPECT_EQ(content.Right[1].Text, "2");
+    EXPECT_EQ(content.Right[1].Tone, ETone::Green);
+    EXPECT_EQ(content.Right[2].Text, "3");
+    EXPECT_EQ(content.Right[2].Tone, ETone::Blue);
+    EXPECT_TRUE(content.Bold);
+    EXPECT_EQ(content.Icon, EIcon::ChannelUnread);
 
     channel.UnreadCount = 0;
     channel.Refreshing = true;
     channel.RefreshReceived = 2048;
     channel.RefreshTotal = 0;
-    const TRowSpec refreshing = CategoryRowSpec(&channel, TRowContext{});
+    const TRowContent refreshing = CategoryRowContent(&channel, TRowContext{});
     EXPECT_FALSE(refreshing.Bold);
     ASSERT_EQ(refreshing.ExtraLines.size(), 1);
     EXPECT_TRUE(refreshing.ExtraLines[0].startsWith("Refresing: 2"));
@@ -86,14 +86,14 @@ TEST(RowsTest, StarOnlyOutsideTheFavoritesModeAndPlayingMark)
     TRowContext context;
     context.Mode = EWorkMode::Radio;
     context.CurrentItem = &station;
-    TRowSpec spec = ItemRowSpec(&station, context);
-    EXPECT_TRUE(spec.Star);
-    EXPECT_EQ(spec.SecondIcon, EIcon::Playing);
+    TRowContent content = ItemRowContent(&station, context);
+    EXPECT_TRUE(content.Star);
+    EXPECT_EQ(content.SecondIcon, EIcon::Playing);
     context.Mode = EWorkMode::Favorites;
     context.CurrentItem = nullptr;
-    spec = ItemRowSpec(&station, context);
-    EXPECT_FALSE(spec.Star);
-    EXPECT_EQ(spec.SecondIcon, EIcon::None);
+    content = ItemRowContent(&station, context);
+    EXPECT_FALSE(content.Star);
+    EXPECT_EQ(content.SecondIcon, EIcon::None);
 }
 
 TEST(RowsTest, QueuedArticleDownloadShowsOneLine)
@@ -104,10 +104,10 @@ TEST(RowsTest, QueuedArticleDownloadShowsOneLine)
     article.DownloadQueued = true;
     TRowContext context;
     context.Mode = EWorkMode::Feeds;
-    TRowSpec spec = ItemRowSpec(&article, context);
-    EXPECT_EQ(spec.ExtraLines, QStringList({"Media download queued"}));
+    TRowContent content = ItemRowContent(&article, context);
+    EXPECT_EQ(content.ExtraLines, QStringList({"Media download queued"}));
     article.Downloading = true;
-    spec = ItemRowSpec(&article, context);
-    ASSERT_EQ(spec.ExtraLines.size(), 1) << "downloading wins over queued";
-    EXPECT_TRUE(spec.ExtraLines[0].startsWith("Downloading media: "));
+    content = ItemRowContent(&article, context);
+    ASSERT_EQ(content.ExtraLines.size(), 1) << "downloading wins over queued";
+    EXPECT_TRUE(content.ExtraLines[0].startsWith("Downloading media: "));
 }

@@ -1,4 +1,4 @@
-#include "shell/rowspec.h"
+#include "shell/rowcontent.h"
 
 #include "items/ploxacustomitem.h"
 #include "items/ploxafavoritecategory.h"
@@ -91,33 +91,33 @@ bool IsPlayingStationOf(const TPloxaCustomItem* current, const TPloxaCustomItem*
     return static_cast<const TPloxaStreamedItem*>(current)->CategoryId == category->Id;
 }
 
-void ChannelRow(const TPloxaRSSChannel* channel, TRowSpec& spec)
+void ChannelRow(const TPloxaRSSChannel* channel, TRowContent& content)
 {
     const int total =
         channel->Id == RecentCategoryId ? channel->Children.Count() : channel->TotalCount.load();
     if (total > 0)
-        spec.Right.append(Grey(QStringLiteral("[%1]").arg(total)));
+        content.Right.append(Grey(QStringLiteral("[%1]").arg(total)));
     const int unread = channel->UnreadCount.load();
     const int audio = channel->MediaCount.load();
     if (audio > 0) {
         TRowCell cell{QString::number(audio), EIcon::Audio, ETone::Green, std::nullopt};
-        spec.Right.append(cell);
+        content.Right.append(cell);
     }
     if (unread > 0) {
         TRowCell cell{QString::number(unread), EIcon::Unread, ETone::Blue, std::nullopt};
-        spec.Right.append(cell);
+        content.Right.append(cell);
     }
-    spec.SiteIcon = channel->Id != RecentCategoryId;
+    content.SiteIcon = channel->Id != RecentCategoryId;
     if (channel->Id == RecentCategoryId)
-        spec.Icon = EIcon::Recent;
+        content.Icon = EIcon::Recent;
     else
-        spec.Icon = unread > 0 ? EIcon::ChannelUnread : EIcon::ChannelRead;
-    spec.Bold = unread > 0;
+        content.Icon = unread > 0 ? EIcon::ChannelUnread : EIcon::ChannelRead;
+    content.Bold = unread > 0;
     if (channel->IsDownloading())
-        spec.ExtraLines.append(Translate(QStringLiteral("Downloading media: %s"))
+        content.ExtraLines.append(Translate(QStringLiteral("Downloading media: %s"))
                                    .replace(QStringLiteral("%s"), channel->GetDownloadProgressText()));
     if (channel->Refreshing.load())
-        spec.ExtraLines.append(
+        content.ExtraLines.append(
             Translate(QStringLiteral("Refresing: %s"))
                 .replace(QStringLiteral("%s"),
                          TransferText(channel->RefreshReceived.load(), channel->RefreshTotal.load())));
@@ -143,133 +143,133 @@ EIcon FavoriteCategoryIcon(int id)
 
 } // namespace
 
-TRowSpec CategoryRowSpec(const TPloxaCustomItem* item, const TRowContext& context)
+TRowContent CategoryRowContent(const TPloxaCustomItem* item, const TRowContext& context)
 {
-    TRowSpec spec;
-    spec.Caption = item->GetDisplayName();
+    TRowContent content;
+    content.Caption = item->GetDisplayName();
     if (item->Kind() == EItemKind::RSSChannel) {
-        ChannelRow(static_cast<const TPloxaRSSChannel*>(item), spec);
-        return spec;
+        ChannelRow(static_cast<const TPloxaRSSChannel*>(item), content);
+        return content;
     }
     const int children = item->Children.Count();
     if (children > 0)
-        spec.Right.append(Grey(QStringLiteral("[%1]").arg(children)));
+        content.Right.append(Grey(QStringLiteral("[%1]").arg(children)));
     const bool recent = item->Id == RecentCategoryId;
     switch (item->Kind()) {
     case EItemKind::RadioCategory:
-        spec.Icon = recent ? EIcon::Recent
+        content.Icon = recent ? EIcon::Recent
                     : IsPlayingStationOf(context.CurrentItem, item, EItemKind::RadioStation)
                         ? EIcon::RadioCategoryPlaying
                         : EIcon::RadioCategory;
         break;
     case EItemKind::TVCategory:
-        spec.Icon = recent ? EIcon::Recent
+        content.Icon = recent ? EIcon::Recent
                     : IsPlayingStationOf(context.CurrentItem, item, EItemKind::TVStation)
                         ? EIcon::TVCategoryPlaying
                         : EIcon::TVCategory;
         break;
     case EItemKind::BookAuthor:
-        spec.Icon = recent ? EIcon::Recent : EIcon::Author;
+        content.Icon = recent ? EIcon::Recent : EIcon::Author;
         break;
     case EItemKind::MediaPlayList:
-        spec.Icon = EIcon::Playlist;
+        content.Icon = EIcon::Playlist;
         break;
     case EItemKind::FavoriteCategory:
-        spec.Icon = FavoriteCategoryIcon(item->Id);
+        content.Icon = FavoriteCategoryIcon(item->Id);
         break;
     default:
-        spec.Icon = recent ? EIcon::Recent : EIcon::Folder;
+        content.Icon = recent ? EIcon::Recent : EIcon::Folder;
         break;
     }
-    return spec;
+    return content;
 }
 
 namespace {
 
-void StationRow(const TPloxaStreamedItem* station, const TRowContext& context, TRowSpec& spec)
+void StationRow(const TPloxaStreamedItem* station, const TRowContext& context, TRowContent& content)
 {
     if (context.Db) {
-        spec.Right.append(Grey(context.Db->LanguageName(station->LanguageId), EColumn::Language));
-        spec.Right.append(Grey(context.Db->CountryName(station->CountryId), EColumn::Country));
+        content.Right.append(Grey(context.Db->LanguageName(station->LanguageId), EColumn::Language));
+        content.Right.append(Grey(context.Db->CountryName(station->CountryId), EColumn::Country));
     }
-    spec.SiteIcon = true;
-    spec.Icon = station->Kind() == EItemKind::TVStation ? EIcon::TVStation : EIcon::Station;
+    content.SiteIcon = true;
+    content.Icon = station->Kind() == EItemKind::TVStation ? EIcon::TVStation : EIcon::Station;
     if (context.CurrentItem == station)
-        spec.SecondIcon = EIcon::Playing;
+        content.SecondIcon = EIcon::Playing;
 }
 
-void MediaFileRow(const TPloxaMediaItem* file, const TRowContext& context, TRowSpec& spec)
+void MediaFileRow(const TPloxaMediaItem* file, const TRowContext& context, TRowContent& content)
 {
-    spec.Right.append(Grey(context.Db ? context.Db->MediaGenreName(file->Genre) : QString(), EColumn::Genre));
-    spec.Right.append(Grey(file->Year, EColumn::Year));
-    spec.Right.append(Grey(file->Artist, EColumn::Artist));
-    spec.Right.append(Grey(file->Album, EColumn::Album));
-    spec.Icon = context.CurrentItem == file ? EIcon::Playing : EIcon::MediaFile;
+    content.Right.append(Grey(context.Db ? context.Db->MediaGenreName(file->Genre) : QString(), EColumn::Genre));
+    content.Right.append(Grey(file->Year, EColumn::Year));
+    content.Right.append(Grey(file->Artist, EColumn::Artist));
+    content.Right.append(Grey(file->Album, EColumn::Album));
+    content.Icon = context.CurrentItem == file ? EIcon::Playing : EIcon::MediaFile;
 }
 
-void ArticleRow(const TPloxaRSSArticle* article, const TRowContext& context, TRowSpec& spec)
+void ArticleRow(const TPloxaRSSArticle* article, const TRowContext& context, TRowContent& content)
 {
     const bool audio = article->HasAudioEnclosure();
     const bool downloaded = audio && article->IsMediaDownloaded();
     if (downloaded)
-        spec.StripPercent = qBound(0, article->PlayedPercent(), 100);
-    spec.SiteIcon = true;
-    spec.Icon = article->IsRead() ? EIcon::Read : EIcon::Unread;
+        content.StripPercent = qBound(0, article->PlayedPercent(), 100);
+    content.SiteIcon = true;
+    content.Icon = article->IsRead() ? EIcon::Read : EIcon::Unread;
     if (audio && context.CurrentItem == article)
-        spec.SecondIcon = EIcon::Playing;
+        content.SecondIcon = EIcon::Playing;
     if (article->PubDate > 0)
-        spec.Right.append(Grey(article->RelativeDateText(), EColumn::Date));
+        content.Right.append(Grey(article->RelativeDateText(), EColumn::Date));
     if (context.Columns && context.Columns->AuthorShown())
-        spec.Right.append(Grey(article->AuthorName, EColumn::Author));
+        content.Right.append(Grey(article->AuthorName, EColumn::Author));
     if (!article->IsRead()) {
-        spec.Right.append(IconCell(EIcon::Unread));
-        spec.Bold = true;
+        content.Right.append(IconCell(EIcon::Unread));
+        content.Bold = true;
     }
     if (audio)
-        spec.Right.append(IconCell(downloaded ? EIcon::AudioDownloaded : EIcon::AudioNotDownloaded));
+        content.Right.append(IconCell(downloaded ? EIcon::AudioDownloaded : EIcon::AudioNotDownloaded));
     if (article->Children.Count() > 0)
-        spec.Right.append(IconCell(EIcon::Bookmarks));
+        content.Right.append(IconCell(EIcon::Bookmarks));
     if (article->IsDownloading())
-        spec.ExtraLines.append(Translate(QStringLiteral("Downloading media: %s"))
+        content.ExtraLines.append(Translate(QStringLiteral("Downloading media: %s"))
                                    .replace(QStringLiteral("%s"), article->GetDownloadProgressText()));
     else if (article->IsDownloadQueued())
-        spec.ExtraLines.append(Translate(QStringLiteral("Media download queued")));
+        content.ExtraLines.append(Translate(QStringLiteral("Media download queued")));
 }
 
 } // namespace
 
-TRowSpec ItemRowSpec(const TPloxaCustomItem* item, const TRowContext& context)
+TRowContent ItemRowContent(const TPloxaCustomItem* item, const TRowContext& context)
 {
-    TRowSpec spec;
-    spec.Caption = item->GetDisplayName();
+    TRowContent content;
+    content.Caption = item->GetDisplayName();
     const EWorkMode mode = context.Mode;
     if (mode == EWorkMode::Radio || mode == EWorkMode::Feeds || mode == EWorkMode::TV ||
         mode == EWorkMode::Books) {
-        spec.Star = true;
-        spec.StarOn = ItemRegistry && ItemRegistry->IsFavorite(item);
+        content.Star = true;
+        content.StarOn = ItemRegistry && ItemRegistry->IsFavorite(item);
     }
     switch (item->Kind()) {
     case EItemKind::RadioStation:
     case EItemKind::TVStation:
-        StationRow(static_cast<const TPloxaStreamedItem*>(item), context, spec);
+        StationRow(static_cast<const TPloxaStreamedItem*>(item), context, content);
         break;
     case EItemKind::MediaFile:
-        MediaFileRow(static_cast<const TPloxaMediaItem*>(item), context, spec);
+        MediaFileRow(static_cast<const TPloxaMediaItem*>(item), context, content);
         break;
     case EItemKind::Site:
-        spec.Icon = EIcon::Site;
-        spec.Right.append(Grey(item->Url));
+        content.Icon = EIcon::Site;
+        content.Right.append(Grey(item->Url));
         break;
     case EItemKind::RSSArticle:
-        ArticleRow(static_cast<const TPloxaRSSArticle*>(item), context, spec);
+        ArticleRow(static_cast<const TPloxaRSSArticle*>(item), context, content);
         break;
     case EItemKind::Book:
-        spec.Icon = EIcon::Book;
+        content.Icon = EIcon::Book;
         break;
     default:
         break;
     }
-    return spec;
+    return content;
 }
 
 int RowExtraLines(const TPloxaCustomItem* item, bool categoryList)

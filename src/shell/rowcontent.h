@@ -1,9 +1,9 @@
 #pragma once
 // What one row of the category list or the item list shows: icons, caption, counters,
 // right-aligned columns, extra lines and the favourite star. The row delegate only lays the
-// spec out and paints it, so the rules per kind of item are testable without a display.
+// content out and paints it, so the rules per kind of item are testable without a display.
 //
-// Call on the user-interface thread; the item must stay alive while its spec is built.
+// Call on the user-interface thread; the item must stay alive while its content is built.
 #include "shell/workmode.h"
 
 #include <QList>
@@ -100,7 +100,7 @@ struct TRowCell
     std::optional<EColumn> Column;
 };
 
-struct TRowSpec
+struct TRowContent
 {
     EIcon Icon = EIcon::None;       // drawn when the site icon is absent or not wanted
     bool SiteIcon = false;          // try the item's cached site icon first
@@ -123,8 +123,8 @@ struct TRowContext
     const TColumnWidths* Columns = nullptr;
 };
 
-TRowSpec CategoryRowSpec(const TPloxaCustomItem* item, const TRowContext& context);
-TRowSpec ItemRowSpec(const TPloxaCustomItem* item, const TRowContext& context);
+TRowContent CategoryRowContent(const TPloxaCustomItem* item, const TRowContext& context);
+TRowContent ItemRowContent(const TPloxaCustomItem* item, const TRowContext& context);
 
 // "%s / %s" of received and total size when the total is known, else "%s" of the received.
 QString TransferText(qint64 received, qint64 total);
@@ -147,6 +147,6 @@ template <class Measure> QString FitCaption(const QString& text, int room, Measu
     return QStringLiteral("...");
 }
 
-// How many extra lines the row of an item has, without building its whole spec (row heights
+// How many extra lines the row of an item has, without building its whole content (row heights
 // are asked for far more rows than are painted).
 int RowExtraLines(const TPloxaCustomItem* item, bool categoryList);

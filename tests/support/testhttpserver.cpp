@@ -96,7 +96,14 @@ TTestHttpServer::TTestHttpServer(EScheme scheme, const TSetup& setup) : Scheme(s
     if (ListenPort <= 0)
         throw std::runtime_error("test server: can not bind a loopback port");
     // The socket already listens, so clients may connect before the thread runs.
-    ListenThread = std::thread([this] { Impl->listen_after_bind(); });
+    ListenThread = std::thread([this] {
+        Impl->listen_after_bind();
+        ListenEnded = true;
+    });
+    // stop() only reaches a server that is already running; one stopped earlier would sit in
+    // accept() for ever and hang the destructor's join.
+    while (!Impl->is_running() && !ListenEnded)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 TTestHttpServer::~TTestHttpServer()

@@ -91,6 +91,7 @@ private:
     std::unique_ptr<httplib::Server> Impl;
     int ListenPort = 0;
     std::thread ListenThread;
+    std::atomic<bool> ListenEnded{false};
     std::atomic<bool> StopRequested{false};
     mutable std::mutex Lock;
     std::condition_variable StopSignal;

@@ -294,16 +294,19 @@ void TCustomDataManager::BeginTransaction()
     }
 }
 
+bool TCustomDataManager::LeaveTransactionLevel()
+{
+    std::lock_guard<std::mutex> guard(TransactionLock);
+    if (TransactionCount == 0 || --TransactionCount > 0)
+        return false;
+    TransactionOwner = {};
+    return true;
+}
+
 void TCustomDataManager::Commit()
 {
-    {
-        std::lock_guard<std::mutex> guard(TransactionLock);
-        if (TransactionCount == 0)
-            return;
-        if (--TransactionCount > 0)
-            return;
-        TransactionOwner = {};
-    }
+    if (!LeaveTransactionLevel())
+        return;
     try {
         RunTransactionStatement("COMMIT TRANSACTION;");
     } catch (...) {
@@ -316,14 +319,8 @@ void TCustomDataManager::Commit()
 
 void TCustomDataManager::Rollback()
 {
-    {
-        std::lock_guard<std::mutex> guard(TransactionLock);
-        if (TransactionCount == 0)
-            return;
-        if (--TransactionCount > 0)
-            return;
-        TransactionOwner = {};
-    }
+    if (!LeaveTransactionLevel())
+        return;
     if (Database && sqlite3_get_autocommit(Database) == 0)
         RunTransactionStatement("ROLLBACK TRANSACTION;");
 }

@@ -72,6 +72,8 @@ private:
     void InitializeNewDatabase();
     void RequireOpen() const;
     void RunTransactionStatement(const char* sql);
+    // Lowers the nesting count; true when the outermost level ended and the statement is due.
+    bool LeaveTransactionLevel();
 
     QString DatabaseFileName;
     sqlite3* Database = nullptr;

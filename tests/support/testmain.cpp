@@ -1,6 +1,10 @@
 // Test entry: a Qt application on the offscreen platform, so core and widget suites share it.
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 int main(int argc, char** argv)
 {
@@ -12,6 +16,15 @@ int main(int argc, char** argv)
         qputenv("PLOXA_TEST_DATA", PLOXA_TEST_DATA_DIR);
     if (qEnvironmentVariableIsEmpty("PLOXA_PROGRAM_DIR"))
         qputenv("PLOXA_PROGRAM_DIR", PLOXA_TEST_PROGRAM_DIR);
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        // Qt wants a private runtime folder; CI shells often have none.
+        const QByteArray runtime =
+            QDir::tempPath().toUtf8() + "/ploxa-test-runtime-" + QByteArray::number(getuid());
+        QDir().mkpath(QString::fromUtf8(runtime));
+        QFile::setPermissions(QString::fromUtf8(runtime),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", runtime);
+    }
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -25,6 +25,7 @@
 #include "shell/lookupfilter.h"
 #include "shell/modebar.h"
 #include "shell/navigator.h"
+#include "shell/player/playercontroller.h"
 #include "shell/playercontrol.h"
 #include "shell/ploxalistview.h"
 #include "shell/shellactions.h"
@@ -137,7 +138,7 @@ void TFrmMain::CreateParts(const TMainWindowOptions& options)
             category && category->Id == RecentCategoryId)
             Nav->RequestRenderItems(TimerInterval::RenderItems);
     };
-    PlayerThread = std::make_unique<TIdlePlayer>();
+    CreatePlayer();
 
     if (options.ImportCatalogue)
         ImportStationCatalogue();
@@ -367,13 +368,7 @@ void TFrmMain::WireCommands()
     }
     connect(a[QStringLiteral("ActPlay")], &QAction::triggered, this,
             [this] { PlayItem(Nav->SelectedItem()); });
-    connect(a[QStringLiteral("ActRandomPlay")], &QAction::triggered, this, [this] {
-        TPloxaItemsList& list =
-            Nav->WorkMode() == EWorkMode::TV ? ItemRegistry->TVStationList : ItemRegistry->RadioStationList;
-        const int count = list.Count();
-        if (count > 0)
-            PlayItem(list.GetAt(int(QRandomGenerator::global()->bounded(count))));
-    });
+    connect(a[QStringLiteral("ActRandomPlay")], &QAction::triggered, this, &TFrmMain::RandomPlay);
     connect(a[QStringLiteral("ActRestoreSmall")], &QAction::triggered, this,
             &TFrmMain::RestoreAndBringToFront);
     connect(a[QStringLiteral("ActExit")], &QAction::triggered, this, &QWidget::close);
@@ -490,6 +485,7 @@ void TFrmMain::FirstShow()
         mode, Ini->ReadInteger(QStringLiteral("General"), QStringLiteral("LastSelectedCategory"), 0));
     Nav->ChangeWorkMode(mode, Nav->State().LastCategoryId());
     Background->ResumeAtFirstShow();
+    StartPlayer();
 }
 
 bool TFrmMain::CloseQuery()
@@ -520,8 +516,8 @@ void TFrmMain::Shutdown()
     if (isVisible())
         WritePlacement(*Ini, frameGeometry());
     hide();
-    if (PlayerThread)
-        PlayerThread->StopPlayback();
+    if (PlayerCtl)
+        PlayerCtl->Shutdown();
     if (HotKeys)
         HotKeys->UnregisterAll();
     if (Background)
@@ -662,13 +658,7 @@ void TFrmMain::ApplyActions()
         Nav->WorkMode(), Nav->State().LibraryView(), Nav->SelectedItem(), Nav->SelectedCategory(),
         Nav->ItemSelection(), Nav->CategorySelection(), *ItemRegistryOwner);
     Acts->ApplyVisibility(TCommandStates::Compute(context));
-    // Player commands follow the player; without one only play/pause of a current item shows.
-    const bool current = PlayerThread->CurrentItem() != nullptr;
-    for (const char* name : {"ActPlayPause", "ActPlayPauseSmall"})
-        Acts->Find(QLatin1String(name))->setVisible(current);
-    for (const char* name : {"ActPlayNext", "ActPlayPrior", "ActStartRecord2", "ActStopRecord2",
-                             "ActAddBookmarkMedia", "ActAddBookmarkMediaSimple"})
-        Acts->Find(QLatin1String(name))->setVisible(false);
+    PlayerCtl->ApplyCommandStates(*Acts);
 }
 
 void TFrmMain::OnItemSelected(TPloxaCustomItem* item)

@@ -28,7 +28,9 @@ class TIniFile;
 class TLoaderBridge;
 class TModeBar;
 class TNavigator;
+class TMprisService;
 class TPlayerControl;
+class TPlayerController;
 class TPloxaCustomItem;
 class TPloxaObjects;
 class TShellActions;
@@ -120,6 +122,10 @@ private:
     void EditStation(bool radio);
     void PlayItem(TPloxaCustomItem* item);
     void ReleaseItem(TPloxaCustomItem* item);
+    // The player's wiring (player/frmmainplayer.cpp).
+    void CreatePlayer();
+    void StartPlayer();
+    void RandomPlay();
 
     // Parts, in creation order.
     std::unique_ptr<TIniFile> Ini;
@@ -131,6 +137,8 @@ private:
     std::unique_ptr<TPloxaObjects> ItemRegistryOwner;
     std::unique_ptr<TLoaderBridge> Loaders;
     std::unique_ptr<TPlayerControl> PlayerThread;
+    TPlayerController* PlayerCtl = nullptr; // the same object as PlayerThread
+    TMprisService* Mpris = nullptr;
     TGlobalHotKeys* HotKeys = nullptr;
     TTrayController* TrayIcon = nullptr;
     TShellTimers* Timers = nullptr;

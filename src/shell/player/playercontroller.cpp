@@ -1,0 +1,576 @@
+#include "shell/player/playercontroller.h"
+
+#include "items/favorites.h"
+#include "items/ploxamediaitem.h"
+#include "items/ploxaobjects.h"
+#include "items/ploxaradiostation.h"
+#include "items/ploxarssarticle.h"
+#include "items/ploxarsschannel.h"
+#include "playback/currentchannel.h"
+#include "playback/mediaplayerthread.h"
+#include "playback/sound/sound.h"
+#include "playback/sound/sounderror.h"
+#include "shell/inifile.h"
+#include "shell/player/playerneighbours.h"
+#include "shell/player/statusline.h"
+#include "shell/shellactions.h"
+#include "storage/datamanager.h"
+#include "util/translate.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QRandomGenerator>
+#include <QSemaphore>
+#include <QThread>
+#include <QTimer>
+
+#include <mutex>
+
+namespace {
+
+const QString IniSection = QStringLiteral("MediaPlayer");
+const QString IniVolume = QStringLiteral("Volume");
+constexpr int UnknownSoundError = 4;
+
+struct TClassName
+{
+    EItemKind Kind;
+    const char* Name;
+};
+constexpr TClassName ClassNames[] = {
+    {EItemKind::RadioStation, "TPloxaRadioStation"}, {EItemKind::TVStation, "TPloxaTVStation"},
+    {EItemKind::RSSArticle, "TPloxaRSSArticle"},     {EItemKind::MediaFile, "TPloxaMediaFile"},
+    {EItemKind::RSSChannel, "TPloxaRSSChannel"},     {EItemKind::MediaItem, "TPloxaMediaItem"},
+};
+
+QString ClassNameOf(EItemKind kind)
+{
+    for (const auto& entry : ClassNames)
+        if (entry.Kind == kind)
+            return QLatin1String(entry.Name);
+    return {};
+}
+
+Sound::EChannelState ChannelState()
+{
+    const HSOUND channel = CurrentChannel();
+    return channel == 0 ? Sound::EChannelState::Stopped : Sound::ChannelIsActive(channel);
+}
+
+bool IsFileKind(const TPloxaMediaItem* item)
+{
+    return item && !item->IsLiveStream();
+}
+
+} // namespace
+
+TPlayerController::TPlayerController(TDataManager& db, TIniFile& ini, const QString& applicationTitle,
+                                     QObject* parent)
+    : QObject(parent), Db(db), Ini(ini), AppTitle(applicationTitle),
+      Player(std::make_unique<TMediaPlayerThread>(*this))
+{
+    StoredVolume = Ini.ReadInteger(IniSection, IniVolume, -1);
+    Remember = Db.GetConfigInt(QStringLiteral("remember_last_played"), 0) > 0;
+    Stalled = new QTimer(this);
+    Stalled->setSingleShot(true);
+    Stalled->setInterval(10000);
+    connect(Stalled, &QTimer::timeout, this, &TPlayerController::StalledFired);
+}
+
+TPlayerController::~TPlayerController()
+{
+    Shutdown();
+}
+
+void TPlayerController::AttachTimers(QTimer* tick, QTimer* playStatus, QTimer* visualisation, QTimer* stalled)
+{
+    if (tick)
+        connect(tick, &QTimer::timeout, this, &TPlayerController::RefreshPanel);
+    if (playStatus)
+        connect(playStatus, &QTimer::timeout, this, &TPlayerController::PlayStatusTick);
+    if (visualisation)
+        connect(visualisation, &QTimer::timeout, this, &TPlayerController::WatchStall);
+    if (stalled) {
+        delete Stalled;
+        Stalled = stalled;
+        connect(Stalled, &QTimer::timeout, this, &TPlayerController::StalledFired);
+    }
+}
+
+void TPlayerController::Start()
+{
+    InitAudio();
+    Player->Resume();
+    ReplayLastPlayed();
+}
+
+void TPlayerController::Shutdown()
+{
+    if (Closing.exchange(true))
+        return;
+    Player->Stopping = true;
+    Player->SetItem(nullptr);
+    Player->Terminate();
+    StopPlayback(false);
+    Sound::FlushCallbacks();
+    FreeAudio();
+}
+
+void TPlayerController::RunOnUiThread(const std::function<void()>& fn)
+{
+    if (QThread::currentThread() == thread()) {
+        fn();
+        return;
+    }
+    if (Closing)
+        return;
+    // A semaphore in place of a blocking queued call, so that a shutdown waiting for the
+    // player thread never waits for a call that waits for the UI thread.
+    auto done = std::make_shared<QSemaphore>();
+    QMetaObject::invokeMethod(
+        this,
+        [fn, done] {
+            fn();
+            done->release();
+        },
+        Qt::QueuedConnection);
+    while (!done->tryAcquire(1, 50))
+        if (Closing)
+            return;
+}
+
+TPloxaCustomItem* TPlayerController::CurrentItem() const
+{
+    return Current;
+}
+
+void TPlayerController::PlayItem(TPloxaCustomItem* item)
+{
+    auto* media = dynamic_cast<TPloxaMediaItem*>(item);
+    if (!media || !media->CanPlay() || Closing)
+        return;
+    RememberLastPlayed(media);
+    AddToRecent(media);
+    if (Hooks.SetTrayHint)
+        Hooks.SetTrayHint(AppTitle);
+    if (Hooks.SetStatusBar)
+        Hooks.SetStatusBar(QString());
+    // Internet TV has no window of its own yet: its sound plays like a station's.
+    Player->SetItem(media);
+    media->UrlSwitchCount = 0;
+    Player->OpenRequested = true;
+    RefreshPlayerState();
+}
+
+void TPlayerController::StopPlayback()
+{
+    StopPlayback(false);
+}
+
+void TPlayerController::ReleaseItem(TPloxaCustomItem* item)
+{
+    if (!item)
+        return;
+    if (Player->Item.load() == item || Current == item)
+        StopPlayback(false);
+    if (Playlist == item)
+        Playlist = nullptr;
+}
+
+void TPlayerController::StopPlayback(bool keepTvWindow)
+{
+    Q_UNUSED(keepTvWindow); // the TV-out window comes with TV playback
+    Player->Stopping = true;
+    Player->SetItem(nullptr);
+    const HSOUND channel = CurrentChannel();
+    if (channel != 0) {
+        Sound::EncodeStop(channel);
+        Sound::StreamFree(channel);
+        SetCurrentChannel(0);
+    }
+    RunOnUiThread([this] {
+        if (Stalled)
+            Stalled->stop();
+        SetPlayedItem(nullptr);
+    });
+}
+
+void TPlayerController::SetPlayedItem(TPloxaMediaItem* item)
+{
+    RunOnUiThread([this, item] {
+        if (item == Current)
+            return;
+        Current = item;
+        Playlist = nullptr;
+        if (item && Hooks.SelectedCategory) {
+            TPloxaCustomItem* category = Hooks.SelectedCategory();
+            if (category && category->Kind() == EItemKind::MediaPlayList && category->Children.Contains(item))
+                Playlist = category;
+        }
+        Marquee.Reset();
+        LastPercent = -1;
+        RepaintItems();
+        Q_EMIT PlayerChanged();
+    });
+}
+
+void TPlayerController::RefreshPlayerState()
+{
+    RunOnUiThread([this] {
+        if (Hooks.UpdateActions)
+            Hooks.UpdateActions();
+        Q_EMIT PanelRefreshed(PanelState());
+        Q_EMIT PlayerChanged();
+    });
+}
+
+void TPlayerController::RepaintItems()
+{
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(
+            this, [this] { RepaintItems(); }, Qt::QueuedConnection);
+        return;
+    }
+    if (Hooks.RepaintItems)
+        Hooks.RepaintItems();
+}
+
+void TPlayerController::InitAudio()
+{
+    if (!AudioReady.exchange(true))
+        Sound::Init();
+}
+
+void TPlayerController::FreeAudio()
+{
+    if (AudioReady.exchange(false))
+        Sound::Free();
+}
+
+void TPlayerController::ApplyVolume()
+{
+    const int stored = StoredVolume;
+    const int v = stored == -1 ? 50 : stored;
+    if (v >= 0 && v <= 100)
+        Sound::ChannelSetAttribute(CurrentChannel(), Sound::EAttribute::Volume, float(v) / 100.0f);
+    if (v != stored)
+        QMetaObject::invokeMethod(
+            this, [this, v] { SetVolume(v); }, Qt::QueuedConnection);
+}
+
+void TPlayerController::SetLastSong(const QString& stationName, const QString& song, TPloxaMediaItem* item)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, stationName, song, item] {
+            if (item != Current)
+                return;
+            if (Hooks.SetStatusBar)
+                Hooks.SetStatusBar(stationName + QStringLiteral(" - ") + song);
+            Q_EMIT PlayerChanged();
+        },
+        Qt::QueuedConnection);
+}
+
+void TPlayerController::HandleStreamEnd()
+{
+    if (Hooks.SetTrayHint)
+        QMetaObject::invokeMethod(
+            this, [this] { Hooks.SetTrayHint(AppTitle); }, Qt::QueuedConnection);
+    if (Sound::ErrorGetCode() == UnknownSoundError) {
+        if (TPloxaMediaItem* item = Player->Item) {
+            std::lock_guard lock(item->PlayerTextLock);
+            item->ErrorText = SoundErrorText(UnknownSoundError);
+        }
+        Player->RetryRequested = true;
+        return;
+    }
+    // The next item is looked up and opened on the UI thread, where the lists are read.
+    QMetaObject::invokeMethod(this, &TPlayerController::PlayNext, Qt::QueuedConnection);
+}
+
+void TPlayerController::RegisterListener(TPloxaMediaItem* station)
+{
+    if (Hooks.RegisterListener)
+        QMetaObject::invokeMethod(
+            this, [this, station] { Hooks.RegisterListener(station); }, Qt::QueuedConnection);
+}
+
+void TPlayerController::ActPlayExecute(TPloxaCustomItem* selected)
+{
+    auto* media = dynamic_cast<TPloxaMediaItem*>(selected);
+    if (!media)
+        return;
+    AddToRecent(media);
+    PlayItem(media);
+}
+
+void TPlayerController::PlayPause()
+{
+    const HSOUND channel = CurrentChannel();
+    if (!Current || channel == 0)
+        return;
+    if (Sound::ChannelIsActive(channel) == Sound::EChannelState::Playing) {
+        Sound::ChannelPause(channel);
+        RememberLastPlayed(nullptr);
+    } else {
+        Sound::ChannelPlay(channel);
+        RememberLastPlayed(Current);
+    }
+    RefreshPlayerState();
+}
+
+void TPlayerController::PlayNext()
+{
+    PlayNeighbour(true);
+}
+
+void TPlayerController::PlayPrior()
+{
+    PlayNeighbour(false);
+}
+
+void TPlayerController::PlayNeighbour(bool forward)
+{
+    TPloxaMediaItem* current = Current;
+    if (!current || Closing)
+        return;
+    if (current->Kind() == EItemKind::RSSArticle)
+        current->SetPlayPosition(current->Duration);
+    const ELibraryView view = Hooks.LibraryView ? Hooks.LibraryView() : ELibraryView::Tree;
+    if (TPloxaMediaItem* next = FindNeighbour(current, Playlist, view, forward)) {
+        TPloxaCustomItem* playlist = Playlist;
+        PlayItem(next);
+        // The new file comes from the same playlist.
+        Playlist = playlist;
+    } else {
+        StopPlayback(false);
+    }
+    RepaintItems();
+}
+
+void TPlayerController::RandomPlay(EWorkMode mode, const TItemFilter& filter)
+{
+    if (!ItemRegistry || (mode != EWorkMode::Radio && mode != EWorkMode::TV))
+        return;
+    const TPloxaItemsList& list =
+        mode == EWorkMode::TV ? ItemRegistry->TVStationList : ItemRegistry->RadioStationList;
+    QList<TPloxaCustomItem*> candidates;
+    {
+        TItemsListLock lock(list);
+        for (TPloxaCustomItem* station : list.Items())
+            if (ItemPassesFilters(station, filter))
+                candidates.append(station);
+    }
+    if (candidates.isEmpty())
+        return;
+    PlayItem(candidates.at(int(QRandomGenerator::global()->bounded(qsizetype(candidates.size())))));
+}
+
+void TPlayerController::SongLabelClicked()
+{
+    if (Current && Hooks.ShowItemInLists)
+        Hooks.ShowItemInLists(Current);
+}
+
+void TPlayerController::SeekPercent(int percent)
+{
+    const HSOUND channel = CurrentChannel();
+    if (!Current || channel == 0)
+        return;
+    const qint64 length = Sound::ChannelGetLength(channel);
+    Sound::ChannelSetPosition(channel, qint64(std::nearbyint(double(length) * percent / 100.0)));
+    RepaintItems();
+}
+
+int TPlayerController::CurrentPercent() const
+{
+    const HSOUND channel = CurrentChannel();
+    if (!Current || channel == 0)
+        return 0;
+    const qint64 length = Sound::ChannelGetLength(channel);
+    if (length <= 0)
+        return 0;
+    return RoundEven(double(Sound::ChannelGetPosition(channel)) * 100.0 / double(length));
+}
+
+QString TPlayerController::PlayStatusText() const
+{
+    const HSOUND channel = CurrentChannel();
+    if (!Current || channel == 0)
+        return ::PlayStatusText(Current != nullptr, 0, 0);
+    return ::PlayStatusText(true, Sound::ChannelBytes2Seconds(channel, Sound::ChannelGetLength(channel)),
+                            Sound::ChannelBytes2Seconds(channel, Sound::ChannelGetPosition(channel)));
+}
+
+void TPlayerController::SetVolume(int v)
+{
+    if (v >= 0 && v <= 100)
+        Sound::ChannelSetAttribute(CurrentChannel(), Sound::EAttribute::Volume, float(v) / 100.0f);
+    if (v != StoredVolume) {
+        Ini.WriteInteger(IniSection, IniVolume, v);
+        StoredVolume = v;
+    }
+    Q_EMIT VolumeChanged(v);
+}
+
+void TPlayerController::Mute()
+{
+    SavedVolume = StoredVolume;
+    SetVolume(0);
+}
+
+void TPlayerController::Unmute()
+{
+    SetVolume(SavedVolume);
+}
+
+bool TPlayerController::IsPlaying() const
+{
+    return Current && ChannelState() == Sound::EChannelState::Playing;
+}
+
+bool TPlayerController::IsPaused() const
+{
+    return Current && ChannelState() == Sound::EChannelState::Paused;
+}
+
+TPlayerPanelState TPlayerController::PanelState() const
+{
+    TPlayerPanelState state;
+    if (!Current)
+        return state;
+    state.Visible = Current->Kind() != EItemKind::TVStation;
+    const Sound::EChannelState channel = ChannelState();
+    state.PlayPauseVisible = CurrentChannel() != 0 && (channel == Sound::EChannelState::Playing ||
+                                                       channel == Sound::EChannelState::Paused);
+    state.Playing = channel == Sound::EChannelState::Playing;
+    state.PriorNextVisible =
+        Current->Kind() == EItemKind::MediaFile || Current->Kind() == EItemKind::RSSArticle;
+    state.BookmarkVisible = Current->Kind() == EItemKind::RSSArticle && state.Playing;
+    state.RecordVisible = state.PlayPauseVisible && Current->Kind() == EItemKind::RadioStation;
+    if (IsFileKind(Current)) {
+        state.ProgressVisible = true;
+        state.PlayedTime = PlayStatusText();
+        state.Percent = CurrentPercent();
+    }
+    return state;
+}
+
+void TPlayerController::ApplyCommandStates(TShellActions& actions) const
+{
+    const TPlayerPanelState state = PanelState();
+    const auto set = [&actions](const char* name, bool visible) {
+        if (QAction* action = actions.Find(QLatin1String(name)))
+            action->setVisible(visible);
+    };
+    for (const char* name : {"ActPlayPause", "ActPlayPauseSmall"}) {
+        set(name, state.PlayPauseVisible);
+        if (QAction* action = actions.Find(QLatin1String(name)))
+            action->setEnabled(state.PlayPauseVisible);
+    }
+    if (state.PlayPauseVisible) {
+        const QString text = Translate(state.Playing ? QStringLiteral("Pause") : QStringLiteral("Resume"));
+        if (QAction* action = actions.Find(QStringLiteral("ActPlayPause")))
+            action->setToolTip(text);
+        if (QAction* action = actions.Find(QStringLiteral("ActPlayPauseSmall")))
+            action->setText(text);
+    }
+    set("ActPlayNext", state.PriorNextVisible);
+    set("ActPlayPrior", state.PriorNextVisible);
+    set("ActAddBookmarkMedia", state.BookmarkVisible);
+    set("ActAddBookmarkMediaSimple", state.BookmarkVisible);
+    set("ActStartRecord2", state.RecordVisible);
+    set("ActStopRecord2", state.RecordVisible && CurrentChannel() != 0 &&
+                              Sound::EncodeIsActive(CurrentChannel()) != Sound::EChannelState::Stopped);
+}
+
+void TPlayerController::RefreshPanel()
+{
+    if (!Current) {
+        if (LastPercent != -2 && Hooks.SetTrayHint)
+            Hooks.SetTrayHint(AppTitle);
+        LastPercent = -2;
+        Q_EMIT PanelRefreshed(TPlayerPanelState{});
+        return;
+    }
+    const TPlayerPanelState state = PanelState();
+    if (state.ProgressVisible) {
+        const HSOUND channel = CurrentChannel();
+        if (Current->Kind() == EItemKind::RSSArticle && channel != 0)
+            Current->SetPlayPosition(Sound::ChannelGetPosition(channel));
+        if (state.Percent != LastPercent) {
+            LastPercent = state.Percent;
+            if (Current->Kind() == EItemKind::RSSArticle && Hooks.SelectedCategory &&
+                Hooks.SelectedCategory() == static_cast<TPloxaRSSArticle*>(Current)->Channel())
+                RepaintItems();
+        }
+    }
+    Q_EMIT PanelRefreshed(state);
+}
+
+void TPlayerController::PlayStatusTick()
+{
+    if (!Current)
+        return;
+    const QString line = SongLine(*Current);
+    const bool fits = Hooks.FitsSongLabel ? Hooks.FitsSongLabel(line) : true;
+    Shown = Marquee.Next(line, fits);
+    Q_EMIT SongLineShown(Shown);
+    if (Hooks.SetTrayHint)
+        Hooks.SetTrayHint(TrayHintText(AppTitle, Shown));
+    // The desktop's media controls show the title: tell them when it changes.
+    if (line != ShownTitle) {
+        ShownTitle = line;
+        Q_EMIT PlayerChanged();
+    }
+}
+
+void TPlayerController::WatchStall()
+{
+    if (!Current || !Stalled)
+        return;
+    const Sound::EChannelState state = ChannelState();
+    if ((state == Sound::EChannelState::Stopped || state == Sound::EChannelState::Stalled) &&
+        !Player->Opening) {
+        if (!Stalled->isActive())
+            Stalled->start();
+    } else if (state == Sound::EChannelState::Playing) {
+        Stalled->stop();
+    }
+}
+
+void TPlayerController::StalledFired()
+{
+    Stalled->stop();
+    TPloxaMediaItem* item = Current;
+    if (!item || Player->Opening)
+        return;
+    // A station silent for ten seconds is opened again from scratch.
+    Player->SetItem(item);
+    item->UrlSwitchCount = 0;
+    Player->OpenRequested = true;
+}
+
+void TPlayerController::RememberLastPlayed(TPloxaMediaItem* item)
+{
+    if (!Remember)
+        return;
+    Db.SetConfigStr(QStringLiteral("last_played_class"), item ? ClassNameOf(item->Kind()) : QString());
+    Db.SetConfigInt(QStringLiteral("last_played_item"), item ? item->Id : 0);
+}
+
+void TPlayerController::ReplayLastPlayed()
+{
+    if (!Remember || !ItemRegistry)
+        return;
+    const QString className = Db.GetConfigStr(QStringLiteral("last_played_class"));
+    const int id = Db.GetConfigInt(QStringLiteral("last_played_item"));
+    if (className.isEmpty() || id == 0)
+        return;
+    for (TPloxaCustomItem* item : ItemRegistry->AllItems.Snapshot())
+        if (item->Id == id && ClassNameOf(item->Kind()) == className) {
+            PlayItem(item);
+            return;
+        }
+}

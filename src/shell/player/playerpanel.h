@@ -1,0 +1,51 @@
+#pragma once
+// The player panel below the lists: prior, play/pause and next buttons, the scrolling song
+// label (a click shows the item in the lists), the progress bar (a press seeks, hovering hints
+// the target), the played time, the volume line and the mute button. It shows what the
+// controller reports each tick and hides while nothing plays.
+//
+// UI thread; a child of the main window, which owns the controller it shows.
+#include "shell/player/playercontroller.h"
+
+#include <QWidget>
+
+class QLabel;
+class QProgressBar;
+class QSlider;
+class QToolBar;
+class QToolButton;
+class TShellActions;
+
+class TPlayerPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    TPlayerPanel(TPlayerController& controller, TShellActions& actions, QWidget* parent);
+
+    QLabel* SongLabel() const { return LblSongName; }
+    QProgressBar* Progress() const { return ProgressBar; }
+    QSlider* VolumeSlider() const { return ImgVolumeLine; }
+    QToolButton* MuteButton() const { return ImgMute; }
+
+    // "jump to %d%%" for a cursor at x over the progress bar.
+    QString SeekHint(int x) const;
+    // The percent a press at x over the progress bar seeks to.
+    int SeekPercentAt(int x) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Apply(const TPlayerPanelState& state);
+    void ShowVolume(int volume);
+
+    TPlayerController& Controller;
+    QToolBar* TbrPlayer = nullptr;
+    QLabel* LblSongName = nullptr;
+    QWidget* ProgressPanel = nullptr;
+    QProgressBar* ProgressBar = nullptr;
+    QLabel* PlayedTime = nullptr;
+    QSlider* ImgVolumeLine = nullptr;
+    QToolButton* ImgMute = nullptr;
+    bool Muted = false;
+};

@@ -11,10 +11,16 @@
 #include "playback/sound/sound.h"
 #include "shell/inifile.h"
 #include "shell/player/playercontroller.h"
+#include "shell/player/playerpanel.h"
+#include "shell/shellactions.h"
 #include "shellfixture.h"
 #include "support/icystreamserver.h"
 #include "support/waitfor.h"
 
+#include <QAction>
+#include <QLabel>
+#include <QProgressBar>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -141,6 +147,46 @@ TEST_F(PlayerControlTest, TheEndOfAFilePlaysTheNextAndTheLastFileStops)
     ASSERT_TRUE(WaitFor([&] { return player.CurrentItem() == File(d, 1); }, Patience));
     EXPECT_TRUE(WaitFor([&] { return player.CurrentItem() == nullptr; }, Patience));
     EXPECT_EQ(player.Thread().Item.load(), nullptr);
+}
+
+TEST_F(PlayerControlTest, PanelAndCommandsFollowThePlayer)
+{
+    TPloxaMediaFolder* a = Folder(1, {"a1", "a2"});
+    TPlayerController& player = NewPlayer();
+    QWidget window;
+    TShellActions actions(&window);
+    auto* panel = new TPlayerPanel(player, actions, &window);
+    window.resize(900, 60);
+    panel->resize(900, 40);
+    window.show();
+    player.RefreshPanel();
+    EXPECT_FALSE(panel->isVisibleTo(&window));
+
+    player.PlayItem(File(a, 0));
+    ASSERT_TRUE(PlaysNow(File(a, 0)));
+    player.RefreshPanel();
+    EXPECT_TRUE(panel->isVisibleTo(&window));
+    player.ApplyCommandStates(actions);
+    EXPECT_TRUE(actions.Find("ActPlayNext")->isVisible());
+    EXPECT_TRUE(actions.Find("ActPlayPause")->isVisible());
+    EXPECT_EQ(actions.Find("ActPlayPauseSmall")->text(), "Pause");
+    player.PlayPause();
+    player.ApplyCommandStates(actions);
+    EXPECT_EQ(actions.Find("ActPlayPauseSmall")->text(), "Resume");
+
+    // Seeking to the middle of the bar moves the file to its middle.
+    const int width = panel->Progress()->width();
+    EXPECT_EQ(panel->SeekHint(width / 2), QStringLiteral("jump to %1%").arg(panel->SeekPercentAt(width / 2)));
+    player.SeekPercent(50);
+    EXPECT_EQ(player.CurrentPercent(), 50);
+    player.RefreshPanel();
+    EXPECT_EQ(panel->Progress()->value(), 50);
+
+    // The song label shows the line; the volume line follows the volume.
+    player.PlayStatusTick();
+    EXPECT_EQ(panel->SongLabel()->text(), player.ShownLine());
+    player.SetVolume(20);
+    EXPECT_EQ(panel->VolumeSlider()->value(), 20);
 }
 
 TEST_F(PlayerControlTest, VolumeIsStoredInTheIniFileAndMuteRestoresIt)

@@ -10,6 +10,7 @@
 #include "playback/mediaplayerthread.h"
 #include "playback/sound/sound.h"
 #include "shell/inifile.h"
+#include "shell/mpris/mprisservice.h"
 #include "shell/player/playercontroller.h"
 #include "shell/player/playerpanel.h"
 #include "shell/shellactions.h"
@@ -236,6 +237,52 @@ TEST_F(PlayerControlTest, RandomStationComesFromTheFilteredStations)
     filter.CountryId = 2;
     player.RandomPlay(EWorkMode::Radio, filter);
     EXPECT_EQ(player.Thread().Item.load(), second);
+}
+
+TEST_F(PlayerControlTest, DesktopMediaControlsDriveThePlayer)
+{
+    TPloxaMediaFolder* a = Folder(1, {"a1", "a2"});
+    TPlayerController& player = NewPlayer();
+    TMprisService service(player, nullptr);
+    service.Register(); // no session bus in the tests: the adaptors work all the same
+    TMprisPlayer& mpris = service.Player();
+    EXPECT_EQ(mpris.PlaybackStatus(), "Stopped");
+    EXPECT_TRUE(mpris.Metadata().isEmpty());
+    mpris.TakeChanges();
+
+    player.PlayItem(File(a, 0));
+    ASSERT_TRUE(PlaysNow(File(a, 0)));
+    EXPECT_EQ(mpris.PlaybackStatus(), "Playing");
+    EXPECT_EQ(mpris.Metadata().value("xesam:title").toString(), File(a, 0)->GetDisplayName());
+    EXPECT_GT(mpris.Metadata().value("mpris:length").toLongLong(), 7000000);
+    const QVariantMap changes = mpris.TakeChanges();
+    EXPECT_TRUE(changes.contains("PlaybackStatus"));
+    EXPECT_TRUE(changes.contains("Metadata"));
+    EXPECT_TRUE(mpris.TakeChanges().isEmpty());
+
+    mpris.Pause();
+    EXPECT_EQ(mpris.PlaybackStatus(), "Paused");
+    mpris.Play();
+    EXPECT_EQ(mpris.PlaybackStatus(), "Playing");
+    mpris.PlayPause();
+    EXPECT_EQ(mpris.PlaybackStatus(), "Paused");
+    mpris.PlayPause();
+    mpris.Next();
+    ASSERT_TRUE(PlaysNow(File(a, 1)));
+    mpris.Previous();
+    ASSERT_TRUE(PlaysNow(File(a, 0)));
+    mpris.SetVolume(0.4);
+    EXPECT_EQ(player.Volume(), 40);
+    EXPECT_DOUBLE_EQ(mpris.Volume(), 0.4);
+
+    bool raised = false;
+    service.Root().OnRaise = [&] { raised = true; };
+    service.Root().Raise();
+    EXPECT_TRUE(raised);
+
+    mpris.Stop();
+    EXPECT_TRUE(WaitFor([&] { return player.CurrentItem() == nullptr; }, Patience));
+    EXPECT_EQ(mpris.PlaybackStatus(), "Stopped");
 }
 
 class PlayerStationTest : public PlayerControlTest

@@ -2,6 +2,7 @@
 // hint, and the marquee that scrolls a song line too wide for its label.
 #include "items/ploxamediafile.h"
 #include "items/ploxaradiostation.h"
+#include "shell/mpris/mprisservice.h"
 #include "shell/player/marquee.h"
 #include "shell/player/statusline.h"
 
@@ -86,4 +87,20 @@ TEST(PlayerTextTest, RoundingIsHalfToEven)
     EXPECT_EQ(RoundEven(1.5), 2);
     EXPECT_EQ(RoundEven(2.5), 2);
     EXPECT_EQ(RoundEven(2.6), 3);
+}
+
+TEST(PlayerTextTest, MediaControlsShowAStationsSongAsTitle)
+{
+    TPloxaRadioStation station;
+    station.Id = 7;
+    station.Name = QStringLiteral("Jazz FM");
+    QVariantMap metadata = MprisMetadata(&station, 0);
+    // No song announced yet: the station's name.
+    EXPECT_EQ(metadata.value("xesam:title").toString(), station.GetDisplayName());
+    station.StreamTitle = QStringLiteral("Miles - So What");
+    metadata = MprisMetadata(&station, 123);
+    EXPECT_EQ(metadata.value("xesam:title").toString(), "Miles - So What");
+    EXPECT_EQ(metadata.value("xesam:album").toString(), station.GetDisplayName());
+    EXPECT_FALSE(metadata.contains("mpris:length")); // a live stream has no length
+    EXPECT_TRUE(MprisMetadata(nullptr, 0).isEmpty());
 }

@@ -6,6 +6,7 @@
 #include "shell/mpris/mprisservice.h"
 #include "shell/navigator.h"
 #include "shell/player/frmplayervolume.h"
+#include "shell/player/mediakeys.h"
 #include "shell/player/playercontroller.h"
 #include "shell/player/playerpanel.h"
 #include "shell/shellactions.h"
@@ -56,6 +57,19 @@ void TFrmMain::CreatePlayer()
     on("ActPlayPauseSmall", [this] { PlayerCtl->PlayPause(); });
     on("ActPlayNext", [this] { PlayerCtl->PlayNext(); });
     on("ActPlayPrior", [this] { PlayerCtl->PlayPrior(); });
+
+    // Media keys pressed inside the window; the window's actions decide whether they apply.
+    auto* keys = new TMediaKeys(this);
+    const auto trigger = [this](const char* name) {
+        QAction* action = Acts->Find(QLatin1String(name));
+        if (action && action->isVisible() && action->isEnabled())
+            action->trigger();
+    };
+    keys->OnPlayPause = [trigger] { trigger("ActPlayPause"); };
+    keys->OnNext = [trigger] { trigger("ActPlayNext"); };
+    keys->OnPrior = [trigger] { trigger("ActPlayPrior"); };
+    keys->OnStop = [this] { PlayerCtl->StopPlayback(false); };
+    installEventFilter(keys);
 
     Mpris = new TMprisService(*PlayerCtl, this);
     Mpris->Root().OnRaise = [this] { RestoreAndBringToFront(); };

@@ -1,6 +1,6 @@
 #include "feeds/feeddates.h"
 
-#include "feeds/daynumber.h"
+#include "util/daynumber.h"
 #include "feeds/rfc822datetime.h"
 
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #include "feeds/rfc822datetime.h"
 
-#include "feeds/daynumber.h"
+#include "util/daynumber.h"
 
 #include <QLocale>
 

@@ -4,11 +4,8 @@
 #include <QDateTime>
 #include <QString>
 
+// Conversions between day numbers and date-times live in util/daynumber.h.
 namespace ItemDates {
-double DayNumberOf(const QDateTime& moment);
-// Invalid for values that are not numbers or lie beyond the year 9999.
-QDateTime DateTimeOf(double dayNumber);
-double Now();
 // The day number as "yyyy-mm-dd-hh-nn-ss" (the sort key of feed articles); empty when the
 // number is not positive or past the year 9999.
 QString Key(double dayNumber);

@@ -1,6 +1,7 @@
 #include "items/ploxacustomitem.h"
 
 #include "items/itemdates.h"
+#include "util/daynumber.h"
 #include "items/ploxaobjects.h"
 #include "storage/datamanager.h"
 #include "storage/rowset.h"
@@ -124,7 +125,7 @@ bool TPloxaCustomItem::NeedsIconCheck() const
 {
     if (IconFileExists())
         return false;
-    return ItemDates::Now() - IconCheckDate > IconRecheckDays;
+    return NowDayNumber() - IconCheckDate > IconRecheckDays;
 }
 
 int TPloxaCustomItem::RunPendingLoads()

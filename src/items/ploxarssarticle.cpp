@@ -1,6 +1,7 @@
 #include "items/ploxarssarticle.h"
 
 #include "items/itemdates.h"
+#include "util/daynumber.h"
 #include "items/ploxaobjects.h"
 #include "items/ploxarsschannel.h"
 #include "items/ploxarssmediabookmark.h"
@@ -151,11 +152,11 @@ QString TPloxaRSSArticle::PubDateKey() const
 
 QString TPloxaRSSArticle::PubDateText() const
 {
-    const QDateTime moment = ItemDates::DateTimeOf(PubDate);
+    const QDateTime moment = DateTimeFromDayNumber(PubDate);
     return QLocale().toString(moment, QStringLiteral("dddd, dd.MM.yyyy, hh:mm:ss"));
 }
 
 QString TPloxaRSSArticle::RelativeDateText() const
 {
-    return RelativeTime(ItemDates::DateTimeOf(PubDate));
+    return RelativeTime(DateTimeFromDayNumber(PubDate));
 }

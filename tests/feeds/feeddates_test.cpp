@@ -1,5 +1,5 @@
 // Feed dates: the RFC 822 offset rule, the part-by-part ISO 8601 reading and day numbers.
-#include "feeds/daynumber.h"
+#include "util/daynumber.h"
 #include "feeds/feeddates.h"
 #include "feeds/rfc822datetime.h"
 

@@ -1,7 +1,7 @@
 // The four formats and the encodings, read from the fixture feeds.
 #include "feedtesthelpers.h"
 
-#include "feeds/daynumber.h"
+#include "util/daynumber.h"
 
 #include <QBuffer>
 #include <QDateTime>

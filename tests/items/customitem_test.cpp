@@ -2,6 +2,7 @@
 #include "itemsfixture.h"
 
 #include "items/itemdates.h"
+#include "util/daynumber.h"
 #include "items/ploxamediaitem.h"
 #include "items/ploxaradiostation.h"
 
@@ -68,9 +69,9 @@ TEST_F(CustomItemTest, IconPathAndNeedsIconCheck)
     EXPECT_TRUE(path.endsWith(".ico"));
     EXPECT_EQ(path.size(), CacheFolder().size() + 32 + 4);
 
-    item.IconCheckDate = ItemDates::Now() - 1;
+    item.IconCheckDate = NowDayNumber() - 1;
     EXPECT_FALSE(item.NeedsIconCheck());
-    item.IconCheckDate = ItemDates::Now() - 4;
+    item.IconCheckDate = NowDayNumber() - 4;
     EXPECT_TRUE(item.NeedsIconCheck());
     WriteFile(path, "icon");
     EXPECT_FALSE(item.NeedsIconCheck());

@@ -2,7 +2,7 @@
 // parse error with exit code 1.
 #include "inspectcommand.h"
 
-#include "feeds/daynumber.h"
+#include "util/daynumber.h"
 #include "feeds/simplerss.h"
 
 #include <QFile>

@@ -16,3 +16,7 @@ double DayNumberFromDateTime(const QDateTime& moment);
 QDateTime DateTimeFromDayNumber(double dayNumber);
 
 double NowDayNumber();
+
+// Whole days since the epoch and the rounded milliseconds of the time of day a number stands
+// for (before the epoch the fraction counts away from zero).
+void SplitDayNumber(double dayNumber, qint64& days, qint64& msecs);

@@ -1,4 +1,4 @@
-#include "feeds/daynumber.h"
+#include "util/daynumber.h"
 
 #include <cmath>
 
@@ -29,14 +29,21 @@ QDateTime DateTimeFromDayNumber(double dayNumber)
     // Beyond year 9999 either way there is no calendar date to show.
     if (!std::isfinite(dayNumber) || std::fabs(dayNumber) > 3000000.0)
         return QDateTime();
+    qint64 days = 0;
+    qint64 msecs = 0;
+    SplitDayNumber(dayNumber, days, msecs);
+    return QDateTime(Epoch().addDays(days), QTime::fromMSecsSinceStartOfDay(int(msecs)), Qt::LocalTime);
+}
+
+void SplitDayNumber(double dayNumber, qint64& days, qint64& msecs)
+{
     const double whole = std::trunc(dayNumber);
-    qint64 msecs = qint64(std::llround(std::fabs(dayNumber - whole) * MsecsPerDay));
-    qint64 days = qint64(whole);
+    msecs = qint64(std::llround(std::fabs(dayNumber - whole) * MsecsPerDay));
+    days = qint64(whole);
     if (msecs >= qint64(MsecsPerDay)) {
         msecs -= qint64(MsecsPerDay);
         days += dayNumber >= 0 ? 1 : -1;
     }
-    return QDateTime(Epoch().addDays(days), QTime::fromMSecsSinceStartOfDay(int(msecs)), Qt::LocalTime);
 }
 
 double NowDayNumber()

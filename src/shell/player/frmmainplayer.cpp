@@ -1,6 +1,7 @@
 // The main window's player wiring: the controller, the panel, the play commands, the tray's
 // volume pop-up and the desktop's media controls. Kept apart from frmmain.cpp so the window
 // file stays a list of parts.
+#include "items/ploxamediaitem.h"
 #include "shell/filteredit.h"
 #include "shell/frmmain.h"
 #include "shell/mpris/mprisservice.h"
@@ -39,6 +40,9 @@ void TFrmMain::CreatePlayer()
             TrayIcon->SetToolTip(hint);
     };
     hooks.SetStatusBar = [this](const QString& text) { LblStatusBar->setText(text); };
+    hooks.SongChanged = [this](const QString& station, const QString& song, TPloxaMediaItem* item) {
+        PostNotification(station, song, item);
+    };
     hooks.ShowItemInLists = [this](TPloxaCustomItem* item) { ShowItemInLists(item); };
     // The window owns the controller through the player seam; Qt must not delete it too.
     PlayerCtl->setParent(nullptr);

@@ -265,7 +265,9 @@ void TPlayerController::SetLastSong(const QString& stationName, const QString& s
         [this, stationName, song, item] {
             if (item != Current)
                 return;
-            if (Hooks.SetStatusBar)
+            if (Hooks.SongChanged)
+                Hooks.SongChanged(stationName, song, item);
+            else if (Hooks.SetStatusBar)
                 Hooks.SetStatusBar(stationName + QStringLiteral(" - ") + song);
             Q_EMIT PlayerChanged();
         },

@@ -55,6 +55,8 @@ struct TPlayerWindowHooks
     std::function<void()> UpdateActions;
     std::function<void(const QString& hint)> SetTrayHint;
     std::function<void(const QString& text)> SetStatusBar;
+    // A station announced a new song: shown as a tray balloon and in the status bar.
+    std::function<void(const QString& stationName, const QString& song, TPloxaMediaItem* item)> SongChanged;
     std::function<void(TPloxaCustomItem* item)> ShowItemInLists;
     std::function<void(TPloxaMediaItem* station)> RegisterListener;
     // Whether a song line fits the song label unscrolled (the panel sets it).

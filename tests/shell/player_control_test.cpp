@@ -347,4 +347,17 @@ TEST_F(PlayerStationTest, RememberedStationReplaysAtStartUnlessPaused)
     EXPECT_EQ(NewPlayer().Thread().Item.load(), nullptr);
 }
 
+TEST_F(PlayerStationTest, RememberedStationThatLoadsLaterStillReplays)
+{
+    Db->SetConfigStr(QStringLiteral("last_played_class"), QStringLiteral("TPloxaRadioStation"));
+    Db->SetConfigInt(QStringLiteral("last_played_item"), 330);
+    TPlayerController& player = NewPlayer();
+    player.RefreshPanel();
+    EXPECT_EQ(player.Thread().Item.load(), nullptr);
+    // The loaders bring the station a moment after the start.
+    TPloxaRadioStation* station = Station(330, Server->Url("/stream"));
+    player.RefreshPanel();
+    EXPECT_EQ(player.Thread().Item.load(), station);
+}
+
 } // namespace

@@ -244,8 +244,10 @@ bool TMprisService::Register()
 
 void TMprisService::AnnounceChanges()
 {
+    if (!Registered)
+        return;
     const QVariantMap changed = PlayerAdaptor->TakeChanges();
-    if (!Registered || changed.isEmpty())
+    if (changed.isEmpty())
         return;
     QDBusMessage signal = QDBusMessage::createSignal(
         ObjectPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"));

@@ -149,6 +149,7 @@ void TPlayerController::PlayItem(TPloxaCustomItem* item)
     auto* media = dynamic_cast<TPloxaMediaItem*>(item);
     if (!media || !media->CanPlay() || Closing)
         return;
+    ReplayTicksLeft = 0;
     RememberLastPlayed(media);
     AddToRecent(media);
     if (Hooks.SetTrayHint)
@@ -489,6 +490,8 @@ void TPlayerController::ApplyCommandStates(TShellActions& actions) const
 
 void TPlayerController::RefreshPanel()
 {
+    if (ReplayTicksLeft > 0 && !TryReplay())
+        --ReplayTicksLeft;
     if (!Current) {
         if (LastPercent != -2 && Hooks.SetTrayHint)
             Hooks.SetTrayHint(AppTitle);
@@ -566,13 +569,26 @@ void TPlayerController::ReplayLastPlayed()
 {
     if (!Remember || !ItemRegistry)
         return;
-    const QString className = Db.GetConfigStr(QStringLiteral("last_played_class"));
-    const int id = Db.GetConfigInt(QStringLiteral("last_played_item"));
-    if (className.isEmpty() || id == 0)
+    ReplayClass = Db.GetConfigStr(QStringLiteral("last_played_class"));
+    ReplayId = Db.GetConfigInt(QStringLiteral("last_played_item"));
+    if (ReplayClass.isEmpty() || ReplayId == 0)
         return;
+    // Thirty seconds of 100 ms ticks for the loaders to bring the item.
+    ReplayTicksLeft = 300;
+    TryReplay();
+}
+
+bool TPlayerController::TryReplay()
+{
+    if (!ItemRegistry || Current || Player->Item.load()) {
+        ReplayTicksLeft = 0;
+        return true;
+    }
     for (TPloxaCustomItem* item : ItemRegistry->AllItems.Snapshot())
-        if (item->Id == id && ClassNameOf(item->Kind()) == className) {
+        if (item->Id == ReplayId && ClassNameOf(item->Kind()) == ReplayClass) {
             PlayItem(item);
-            return;
+            ReplayTicksLeft = 0;
+            return true;
         }
+    return false;
 }

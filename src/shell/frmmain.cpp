@@ -13,6 +13,9 @@
 #include "shell/captionbar.h"
 #include "shell/categorylists.h"
 #include "shell/commandcontext.h"
+#include "shell/description/descriptionpresenter.h"
+#include "shell/description/htmlview.h"
+#include "shell/description/pageimages.h"
 #include "shell/filteredit.h"
 #include "shell/frameresizer.h"
 #include "shell/frmaddeditstation.h"
@@ -267,10 +270,9 @@ void TFrmMain::BuildUi()
     itemSplit->setStyleSheet(QStringLiteral("QSplitter::handle { background: rgb(222, 225, 230); }"));
     auto* itemList = new TPloxaListView(itemSplit);
     itemList->setObjectName(QStringLiteral("GridItems"));
-    DescriptionView = new QTextBrowser(itemSplit);
+    DescriptionView = new THtmlView(itemSplit);
     DescriptionView->setObjectName(QStringLiteral("DescriptionView"));
     DescriptionView->setFrameShape(QFrame::NoFrame);
-    DescriptionView->setOpenExternalLinks(true);
     itemSplit->addWidget(itemList);
     itemSplit->addWidget(DescriptionView);
     itemSplit->setStretchFactor(0, 3);
@@ -424,7 +426,32 @@ void TFrmMain::StartTimers()
             [this] { TShellTimers::Rearm(Timers->TimerSitesRefresh, TimerInterval::SitesPeriod); });
     connect(Timers->VersionCheckTimer, &QTimer::timeout, this,
             [this] { Timers->VersionCheckTimer->setInterval(TimerInterval::VersionCheckPeriod); });
+    CreateDescriptionPages();
     Timers->StartAll();
+}
+
+void TFrmMain::CreateDescriptionPages()
+{
+    PageImages = std::make_unique<TPageImages>(*Background->PageImageDownloadManager, Layout.CacheFolder);
+    TDescriptionPresenter::TEnvironment env;
+    env.Db = Db;
+    env.ResourcesFolder = Layout.ResourcesFolder;
+    env.CacheFolder = Layout.CacheFolder;
+    env.RenderTimer = Timers->TimerRenderItemDescription;
+    env.RefreshTick = Timers->Timer;
+    env.SelectedItem = [this] { return Nav->WorkMode() == EWorkMode::Weather ? nullptr : Nav->SelectedItem(); };
+    env.WorkMode = [this] { return Nav->WorkMode(); };
+    env.FilterText = [this] {
+        const auto* filter = findChild<TFilterEdit*>(QStringLiteral("EdtItemsNameFilter"));
+        return filter ? filter->FilterText() : QString();
+    };
+    env.Ask = [this](const QString& question) { return Ask(question); };
+    env.ShowStatus = [this](const QString& text) { LblStatusBar->setText(text); };
+    env.CurrentItem = [this] { return PlayerThread ? PlayerThread->CurrentItem() : nullptr; };
+    env.PlayItem = [this](TPloxaCustomItem* item) { PlayItem(item); };
+    env.RepaintItems = [this] { Nav->RepaintItems(); };
+    env.RenderCategories = [this] { Nav->RequestRenderCategories(); };
+    Description = new TDescriptionPresenter(*DescriptionView, *PageImages, std::move(env), this);
 }
 
 void TFrmMain::RestorePlacement()
@@ -669,19 +696,7 @@ void TFrmMain::OnItemSelected(TPloxaCustomItem* item)
 
 void TFrmMain::RenderDescription()
 {
-    // The full description pages come with their own part; until then the page shows the
-    // item's caption and its description.
-    TPloxaCustomItem* item = Nav->WorkMode() == EWorkMode::Weather ? nullptr : Nav->SelectedItem();
-    if (!item) {
-        DescriptionView->clear();
-        return;
-    }
-    QString html = QStringLiteral("<h3>%1</h3>").arg(item->GetCaption().toHtmlEscaped());
-    if (!item->Url.isEmpty())
-        html += QStringLiteral("<p><a href=\"%1\">%2</a></p>")
-                    .arg(item->Url.toHtmlEscaped(), item->Url.toHtmlEscaped());
-    html += QStringLiteral("<div>%1</div>").arg(item->Description);
-    DescriptionView->setHtml(html);
+    Description->RenderDescription();
 }
 
 void TFrmMain::OnItemActivated()

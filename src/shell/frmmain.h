@@ -16,18 +16,20 @@
 #include <memory>
 
 class QLabel;
-class QTextBrowser;
 class QToolBar;
 class TBackgroundWorkers;
 class TCaptionBar;
 class TDataManager;
+class TDescriptionPresenter;
 class TDetailsLoader;
 class TGlobalHotKeys;
+class THtmlView;
 class TIconImageCache;
 class TIniFile;
 class TLoaderBridge;
 class TModeBar;
 class TNavigator;
+class TPageImages;
 class TMprisService;
 class TPlayerControl;
 class TPlayerController;
@@ -103,6 +105,7 @@ private:
     void RegisterHotKeys();
     void CreateTrayIcon();
     void StartTimers();
+    void CreateDescriptionPages();
     void RestorePlacement();
     void UpdateCaption();
     void FirstShow();
@@ -150,7 +153,9 @@ private:
     TCaptionBar* Caption = nullptr;
     TModeBar* Modes = nullptr;
     QToolBar* CommandBar = nullptr;
-    QTextBrowser* DescriptionView = nullptr;
+    THtmlView* DescriptionView = nullptr;
+    std::unique_ptr<TPageImages> PageImages;
+    TDescriptionPresenter* Description = nullptr;
     QWidget* WeatherView = nullptr;
     QLabel* LblStatusBar = nullptr;
 

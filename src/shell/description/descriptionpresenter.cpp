@@ -18,6 +18,8 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QDesktopServices>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QTimer>
@@ -48,6 +50,20 @@ TDescriptionPresenter::TDescriptionPresenter(THtmlView& view, TPageImages& image
     : QObject(parent), View(view), Images(images), Env(std::move(environment)), Menu(new QMenu(&view))
 {
     Menu->setObjectName(QStringLiteral("PmnHTML"));
+    if (!Env.OpenAddress)
+        Env.OpenAddress = [](const QString& address) { QDesktopServices::openUrl(QUrl(address)); };
+    if (!Env.ChooseSaveFile)
+        Env.ChooseSaveFile = [this](const QString& suggested, const QString& filter,
+                                    const QString& extension) {
+            QFileDialog dialog(&View, Translate(QStringLiteral("Save Image As...")));
+            dialog.setAcceptMode(QFileDialog::AcceptSave);
+            // The copy never replaces a file, so the dialog need not warn about one.
+            dialog.setOption(QFileDialog::DontConfirmOverwrite);
+            dialog.setNameFilter(filter);
+            dialog.setDefaultSuffix(extension);
+            dialog.selectFile(suggested);
+            return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+        };
     QString titleFont = QStringLiteral("Times New Roman");
     QString bodyFont = QStringLiteral("Arial");
     if (Env.Db) {
@@ -208,9 +224,9 @@ void TDescriptionPresenter::PlayBookmark(int articleId, int index)
         return;
     const qint64 position = bookmarks[index]->Position;
     article->SetPlayPosition(position);
-    if (Env.CurrentItem && Env.CurrentItem() == article) {
-        if (Env.MovePlayingTo)
-            Env.MovePlayingTo(position);
+    // Without a way to move the playing stream, playing again resumes at the new position.
+    if (Env.CurrentItem && Env.CurrentItem() == article && Env.MovePlayingTo) {
+        Env.MovePlayingTo(position);
     } else if (Env.PlayItem) {
         Env.PlayItem(article);
     }

@@ -45,7 +45,8 @@ public:
         std::function<QString()> FilterText;
         std::function<bool(const QString& question)> Ask;
         std::function<void(const QString& text)> ShowStatus;
-        std::function<void(const QString& address)> OpenAddress; // the system's handler
+        // The system's handler for an address; by default QDesktopServices.
+        std::function<void(const QString& address)> OpenAddress;
         // The player: its current item, playing an item, moving the playing stream (bytes).
         std::function<TPloxaCustomItem*()> CurrentItem;
         std::function<void(TPloxaCustomItem* item)> PlayItem;
@@ -55,6 +56,7 @@ public:
         std::function<void()> RenderWeather;
         // Starts a media file's cover and lyrics searches when they are due.
         std::function<void(TPloxaCustomItem* file)> StartMediaSearches;
+        // The save dialog's answer (empty when cancelled); by default a QFileDialog.
         std::function<QString(const QString& suggested, const QString& filter, const QString& extension)>
             ChooseSaveFile;
     };

@@ -65,11 +65,13 @@ QString ExpandAddress(const QString& address, const QString& base)
         return (scheme.isEmpty() ? QStringLiteral("http") : scheme) + u':' + address;
     }
     if (address.startsWith(u'/')) {
-        // SchemeAndHost returns the whole base when it has no web scheme; then there is no
-        // site root to go to.
-        if (!HasWebScheme(base))
+        // The site root keeps its port; a base without a web address has no root to go to.
+        static const QRegularExpression root(QStringLiteral("https?://[^/]+"),
+                                             QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = root.match(base);
+        if (!m.hasMatch())
             return address;
-        return TrimTrailingLow(SchemeAndHost(base)) + u'/' + TrimLeadingLow(address);
+        return TrimTrailingLow(m.captured()) + u'/' + TrimLeadingLow(address);
     }
     if (address.startsWith(QLatin1String("../"))) {
         const QUrl resolved = QUrl(base).resolved(QUrl(address));

@@ -129,8 +129,10 @@ void TPlayerController::RunOnUiThread(const std::function<void()>& fn)
     auto done = std::make_shared<QSemaphore>();
     QMetaObject::invokeMethod(
         this,
-        [fn, done] {
-            fn();
+        [this, fn, done] {
+            // Abandoned by a shutdown: the items it names may be gone by now.
+            if (!Closing)
+                fn();
             done->release();
         },
         Qt::QueuedConnection);

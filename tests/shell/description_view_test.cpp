@@ -19,6 +19,8 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
 
@@ -122,6 +124,22 @@ TEST(DescriptionView, PendingImageArrivesLaterAndOnlyRealImagesAreCached)
     EXPECT_FALSE(view.PendingImages().contains(address));
     EXPECT_EQ(ResourceSize(view, QStringLiteral("/image.png")), QSize(40, 30));
     EXPECT_EQ(images.Server.RequestsTo("/image.png").size(), 1);
+
+    // The pop-up menu's hit test finds the image under the mouse with its full address.
+    QPoint imagePoint;
+    for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat() &&
+                it.fragment().charFormat().toImageFormat().name() == QLatin1String("/image.png")) {
+                QTextCursor cursor(view.document());
+                cursor.setPosition(it.fragment().position());
+                const QRect rect = view.cursorRect(cursor);
+                imagePoint = QPoint(rect.left() + 10, rect.bottom() - 5);
+            }
+    const std::optional<THtmlImage> hit = view.ImageAt(imagePoint);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->Address, address);
+    EXPECT_FALSE(view.ImageAt(QPoint(5, 5)).has_value());
 
     // The cached copy is what "Save Image As..." offers; it never replaces an existing file.
     const TImageSaveOffer offer = ImageSaveOffer(address, QString(), cache);

@@ -11,6 +11,7 @@
 #include "playback/sound/sound.h"
 #include "shell/inifile.h"
 #include "shell/mpris/mprisservice.h"
+#include "shell/player/frmplayervolume.h"
 #include "shell/player/playercontroller.h"
 #include "shell/player/playerpanel.h"
 #include "shell/shellactions.h"
@@ -20,6 +21,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -188,6 +190,18 @@ TEST_F(PlayerControlTest, PanelAndCommandsFollowThePlayer)
     EXPECT_EQ(panel->SongLabel()->text(), player.ShownLine());
     player.SetVolume(20);
     EXPECT_EQ(panel->VolumeSlider()->value(), 20);
+
+    // The tray's pop-up takes the volume and hands its changes to the player.
+    QPointer<TFrmPlayerVolume> popup = new TFrmPlayerVolume(player);
+    popup->Popup(QPoint(400, 300));
+    EXPECT_EQ(popup->size(), QSize(151, 33));
+    EXPECT_EQ(popup->VolumeSlider()->value(), 20);
+    popup->VolumeSlider()->setValue(35);
+    EXPECT_EQ(player.Volume(), 35);
+    EXPECT_EQ(panel->VolumeSlider()->value(), 35);
+    if (popup)
+        popup->close();
+    EXPECT_TRUE(WaitFor([&] { return popup.isNull(); }, Patience));
 }
 
 TEST_F(PlayerControlTest, VolumeIsStoredInTheIniFileAndMuteRestoresIt)

@@ -85,7 +85,13 @@ void TFrmMain::StartPlayer()
 {
     PlayerCtl->AttachTimers(Timers->Timer, Timers->TimerPlayStatus, Timers->TimerVisualisation,
                             Timers->TimerStalled);
-    Timers->TimerVisualisation->start();
+    // The visualisation timer (and with it the stall watch) runs while the panel shows.
+    connect(PlayerCtl, &TPlayerController::PanelRefreshed, this, [this](const TPlayerPanelState& state) {
+        if (!state.Visible)
+            Timers->TimerVisualisation->stop();
+        else if (!Timers->TimerVisualisation->isActive())
+            Timers->TimerVisualisation->start();
+    });
     if (TrayIcon) {
         connect(TrayIcon, &TTrayController::ClickedOnce, this, [this] {
             static QPointer<TFrmPlayerVolume> popup;

@@ -150,7 +150,11 @@ void TMediaPlayerThread::OpenSequence()
     const bool fresh = OpenRequested;
 
     Host.StopPlayback(false);
-    Item = item;
+    // Stopping clears the player's item; take ours back unless the user chose another item
+    // meanwhile, which the next pass then opens.
+    TPloxaMediaItem* expected = nullptr;
+    if (!Item.compare_exchange_strong(expected, item) && expected != item)
+        return;
     Stopping = false;
     OpenRequested = false;
     RetryRequested = false;

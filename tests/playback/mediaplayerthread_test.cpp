@@ -17,8 +17,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace {
 // The main window's side of the player, reduced for the tests: stopping frees the channel.
@@ -43,6 +45,8 @@ public:
             ErrorsAtStop.append(item->ErrorText);
         }
         ++Stops;
+        if (auto stopped = std::exchange(OnNextStop, nullptr))
+            stopped();
     }
     void SetPlayedItem(TPloxaMediaItem* item) override
     {
@@ -76,6 +80,8 @@ public:
         return ErrorsAtStop;
     }
 
+    // Runs once, at the end of the next stop: a user's choice arriving while the old item stops.
+    std::function<void()> OnNextStop;
     std::atomic<TPloxaMediaItem*> Played{nullptr};
     std::atomic<int> Stops{0};
     std::atomic<int> Refreshes{0};
@@ -178,6 +184,18 @@ TEST_F(MediaPlayerThreadTest, FileResumesAtItsSavedPositionAndEndsWithHandleStre
     EXPECT_TRUE(Text(item, &TPloxaMediaItem::ErrorText).isEmpty());
     EXPECT_EQ(Host.Played, &item);
     ASSERT_TRUE(WaitFor([&] { return Host.Ends > 0; }, 30000));
+}
+
+TEST_F(MediaPlayerThreadTest, AnItemChosenWhileTheOldOneStopsIsTheOneThatPlays)
+{
+    TPloxaMediaItem& first = Make<TPloxaMediaItem>();
+    TPloxaMediaItem& second = Make<TPloxaMediaItem>();
+    first.FileName = second.FileName = Dir->filePath("tone.mp3");
+    Host.OnNextStop = [&] { Play(second); };
+    Play(first);
+    ASSERT_TRUE(WaitFor([&] { return IsPlaying(); }, 30000));
+    EXPECT_EQ(Host.Played, &second);
+    EXPECT_EQ(Player->Item, &second);
 }
 
 TEST_F(MediaPlayerThreadTest, FilePlayedToTheEndStartsFromTheBeginning)

@@ -112,7 +112,7 @@ TEST_F(FB2DocumentTest, TurnsTheBodyIntoHtml)
                                             "<h2><p>Chapter One</p></h2>"
                                             "<p>Hello <em>big</em> world.</p><p>Tom &amp; Jerry &lt;3</p>"
                                             "<h3>* * *</h3><br clear=\"all\"><i>Line oneLine two</i>"
-                                            "<h3><p>Part 1.1</p></h3><p>Deep text.</p><h4>Deeper</h4>"
+                                            "<h3><p>Chapter 1.1</p></h3><p>Deep text.</p><h4>Deeper</h4>"
                                             "<p>Untitled section.</p>"));
 }
 

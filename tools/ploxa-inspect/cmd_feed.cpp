@@ -2,8 +2,8 @@
 // parse error with exit code 1.
 #include "inspectcommand.h"
 
-#include "util/daynumber.h"
 #include "feeds/simplerss.h"
+#include "util/daynumber.h"
 
 #include <QFile>
 #include <QJsonArray>

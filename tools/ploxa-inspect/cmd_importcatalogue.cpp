@@ -2,13 +2,12 @@
 // program folder) into DIR/ploxa.db as the program does at start, and prints what it did. A
 // second run imports nothing.
 #include "inspectcommand.h"
+#include "userdatabase.h"
 
 #include "storage/datamanager.h"
 #include "storage/stationimport.h"
 #include "util/folders.h"
-#include "util/localeid.h"
 
-#include <QDir>
 #include <QTextStream>
 
 namespace {
@@ -24,38 +23,24 @@ QString Counts(const char* kind, const TStationImportResult& result)
 
 int ImportCatalogue(const QStringList& args)
 {
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    if (args.size() != 1) {
-        err << "usage: ploxa-inspect import-catalogue DIR\n";
-        return 2;
-    }
-    const QString folder = QDir(args.first()).absolutePath();
-    if (!QDir(folder).exists()) {
-        err << "Folder does not exist: " << folder << "\n";
-        return 1;
-    }
-    try {
-        TDataManager db(nullptr, folder, DefaultLanguageId());
-        const TStationImportResult radio = ImportRadioStations(db);
-        const TStationImportResult tv = ImportTVStations(db);
-        out << "catalogue: " << ProgramFolder() << "library.db\n";
-        out << Counts("radio", radio) << Counts("tv", tv);
-        out << "stations in " << db.FileName() << ": "
-            << db.ScalarInt(QStringLiteral("SELECT COUNT(*) FROM ploxa_radio_station")) << " radio, "
-            << db.ScalarInt(QStringLiteral("SELECT COUNT(*) FROM ploxa_tv_station")) << " tv\n";
-        int status = 0;
-        for (const TStationImportResult* result : {&radio, &tv}) {
-            if (result->Failed) {
-                err << "import failed: " << result->Error << "\n";
-                status = 1;
+    return RunOnUserDatabase(
+        "import-catalogue", args, [](TDataManager& db, QTextStream& out, QTextStream& err) {
+            const TStationImportResult radio = ImportRadioStations(db);
+            const TStationImportResult tv = ImportTVStations(db);
+            out << "catalogue: " << ProgramFolder() << "library.db\n";
+            out << Counts("radio", radio) << Counts("tv", tv);
+            out << "stations in " << db.FileName() << ": "
+                << db.ScalarInt(QStringLiteral("SELECT COUNT(*) FROM ploxa_radio_station")) << " radio, "
+                << db.ScalarInt(QStringLiteral("SELECT COUNT(*) FROM ploxa_tv_station")) << " tv\n";
+            int status = 0;
+            for (const TStationImportResult* result : {&radio, &tv}) {
+                if (result->Failed) {
+                    err << "import failed: " << result->Error << "\n";
+                    status = 1;
+                }
             }
-        }
-        return status;
-    } catch (const std::exception& error) {
-        err << QString::fromUtf8(error.what()) << "\n";
-        return 1;
-    }
+            return status;
+        });
 }
 
 const TInspectCommand

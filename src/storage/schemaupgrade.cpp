@@ -737,11 +737,14 @@ void TSchemaUpgrade::Step21()
     Exec(QStringLiteral("CREATE INDEX idx_ploxa_media_file_name ON ploxa_media_file (name)"));
     Exec(QStringLiteral("CREATE INDEX idx_ploxa_media_file_genre ON ploxa_media_file (genre_id)"));
     Exec(QStringLiteral("CREATE INDEX idx_ploxa_media_file_folder ON ploxa_media_file (folder_id)"));
+    // A file listed in several folders keeps the first one: the new table has one folder per
+    // file, and a second row with the same id would fail the whole upgrade.
     Exec(QStringLiteral(
         "INSERT INTO ploxa_media_file (id, name, folder_id, title, album_name, artist_name, year_name, "
         "comment, track, genre_id)  SELECT fil.id, fil.name, mff.folder_id, fil.title, alb.name, art.name, "
         "yer.name, fil.comment, fil.track, fil.genre_id    FROM ploxa_media_file_ fil INNER JOIN "
-        "ploxa_media_file_folder mff  ON mff.file_id = fil.id                               INNER JOIN "
+        "(SELECT file_id, MIN(folder_id) folder_id FROM ploxa_media_file_folder GROUP BY file_id) mff  ON "
+        "mff.file_id = fil.id                               INNER JOIN "
         "ploxa_media_artist art ON fil.artist_id = art.id                               INNER JOIN "
         "ploxa_media_album alb  ON fil.album_id  = alb.id                               INNER JOIN "
         "ploxa_media_year yer   ON fil.year_id   = yer.id"));

@@ -262,7 +262,8 @@ TEST(SchemaUpgrade, Version20StationsSplitPerStreamAndMediaFilesKeepTheirTags)
             "  (100, '/m/a.mp3', 'A', 20, 11, 31, 'c', 1, 0),"
             "  (101, '/m/b.mp3', 'B', 21, 10, 30, NULL, 2, 200),"
             "  (102, '/m/c.mp3', 'C', 20, 11, 31, NULL, 3, 17);"
-            "INSERT INTO ploxa_media_file_folder (folder_id, file_id) VALUES (5, 100), (5, 101), (6, 102);");
+            "INSERT INTO ploxa_media_file_folder (folder_id, file_id) VALUES (5, 100), (5, 101), (6, 102), "
+            "(9, 100);");
     }
     TDataManager db(nullptr, home.Path(), English);
 

@@ -4,7 +4,7 @@
 #include "items/ploxaobjects.h"
 #include "items/ploxaradiocategory.h"
 #include "items/ploxaradiostation.h"
-#include "shell/listbuilder.h"
+#include "shell/lists/listbuilder.h"
 #include "storage/datamanager.h"
 
 #include <QCoreApplication>

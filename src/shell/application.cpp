@@ -2,8 +2,8 @@
 
 #include "books/bookitemparser.h"
 #include "platform/singleinstance.h"
+#include "shell/common/shellicons.h"
 #include "shell/frmmain.h"
-#include "shell/shellicons.h"
 #include "util/commandline.h"
 #include "util/folders.h"
 

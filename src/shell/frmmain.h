@@ -1,45 +1,46 @@
 #pragma once
 // The main window: the composition root of the program. It creates the long-lived parts in
 // their start-up order (INI file, database and translations, lookups, folders, download
-// managers and loaders, item registry, catalogue import, category lists, hot keys, tray,
-// timers, placement), owns them, and stops them in order at close. The work itself lives in
-// the parts; the window wires widgets to them and carries out the commands.
+// managers and loaders, item registry, player, catalogue import, category lists, hot keys,
+// tray, timers, placement), builds the frame, composes the features (one controller per work
+// mode, each owning its commands) and stops everything in order at close.
 //
 // UI thread. Construction raises std::exception when the database cannot be opened or the
 // folders cannot be made; the caller shows the message.
-#include "shell/folderlayout.h"
-#include "shell/pendingnotification.h"
-#include "shell/workmode.h"
+#include "shell/common/folderlayout.h"
+#include "shell/common/pendingnotification.h"
+#include "shell/frame/mainwidgets.h"
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
-class QLabel;
-class QToolBar;
 class TBackgroundWorkers;
-class TCaptionBar;
 class TDataManager;
 class TDescriptionPresenter;
 class TDetailsLoader;
 class TGlobalHotKeys;
-class THtmlView;
 class TIconImageCache;
 class TIniFile;
+class TItemDeleter;
 class TLoaderBridge;
-class TModeBar;
 class TNavigator;
 class TPageImages;
-class TMprisService;
 class TPlayerControl;
 class TPlayerController;
+class TPlayerFeature;
 class TPloxaCustomItem;
 class TPloxaObjects;
 class TShellActions;
+class TShellFeature;
 class TShellTimers;
 class TSingleInstance;
+class TStationsController;
 class TTrayController;
 class TTranslationManager;
+struct TShellContext;
 
 struct TMainWindowOptions
 {
@@ -65,7 +66,6 @@ public:
     void PostNotification(const QString& title, const QString& text, TPloxaCustomItem* tag);
     // Recomputes the visibility of every command (deferred, once per burst).
     void UpdateActions();
-    void ShowItemInLists(TPloxaCustomItem* item);
     void RestoreAndBringToFront();
     void MinimizeApplication();
     // Set when the session ends: closing skips the confirmation.
@@ -77,15 +77,11 @@ public:
     TIniFile& IniFile() const { return *Ini; }
     const TFolderLayout& Folders() const { return Layout; }
     TBackgroundWorkers& Workers() const { return *Background; }
-    TPlayerControl& Player() const { return *PlayerThread; }
+    TPlayerControl& Player() const;
     QString StatusText() const;
 
-    // The commands that act on the selection; public so tests drive them like the buttons.
-    void ActAddToFavoritesExecute();
-    void ActDeleteFromFavoritesExecute();
-    // Deletes the selected rows of the kind's list after the confirmation (ask returns the
-    // answer; by default a Yes/No message box).
-    void DeleteSelected(const QString& command);
+    // The Yes/No questions of the window and its features (a message box by default; tests
+    // answer them).
     std::function<bool(const QString& question)> Ask;
 
 protected:
@@ -98,10 +94,10 @@ protected:
 
 private:
     void CreateParts(const TMainWindowOptions& options);
-    void BuildUi();
-    void WireCommands();
-    void ReadConfiguration();
-    void ImportStationCatalogue();
+    void CreateContext();
+    void CreateFeatures();
+    void WireFrame();
+    void BuildCategoryLists();
     void RegisterHotKeys();
     void CreateTrayIcon();
     void StartTimers();
@@ -113,22 +109,11 @@ private:
     void Shutdown();
 
     void OnDetailsLoaded(TDetailsLoader& loader, TPloxaCustomItem* item, int count);
-    void OnItemSelected(TPloxaCustomItem* item);
     void OnItemActivated();
-    void OnHotKey(int id);
     void OnSchedulerTick();
-    void RenderDescription();
     void ApplyActions();
     void ToggleMaximized();
-
-    void AddStation(bool radio);
-    void EditStation(bool radio);
-    void PlayItem(TPloxaCustomItem* item);
-    void ReleaseItem(TPloxaCustomItem* item);
-    // The player's wiring (player/frmmainplayer.cpp).
-    void CreatePlayer();
-    void StartPlayer();
-    void RandomPlay();
+    void ShowStatus(const QString& text);
 
     // Parts, in creation order.
     std::unique_ptr<TIniFile> Ini;
@@ -139,31 +124,29 @@ private:
     std::unique_ptr<TBackgroundWorkers> Background;
     std::unique_ptr<TPloxaObjects> ItemRegistryOwner;
     std::unique_ptr<TLoaderBridge> Loaders;
-    std::unique_ptr<TPlayerControl> PlayerThread;
-    TPlayerController* PlayerCtl = nullptr; // the same object as PlayerThread
-    TMprisService* Mpris = nullptr;
+    TShellActions* Acts = nullptr;
+    TNavigator* Nav = nullptr;
+    std::unique_ptr<TPlayerController> PlayerCtl;
+    std::unique_ptr<TItemDeleter> Deleter;
+    std::unique_ptr<TShellContext> Context;
     TGlobalHotKeys* HotKeys = nullptr;
     TTrayController* TrayIcon = nullptr;
     TShellTimers* Timers = nullptr;
-    TShellActions* Acts = nullptr;
-    TNavigator* Nav = nullptr;
     TPendingNotification Notification;
 
-    // Widgets.
-    TCaptionBar* Caption = nullptr;
-    TModeBar* Modes = nullptr;
-    QToolBar* CommandBar = nullptr;
-    THtmlView* DescriptionView = nullptr;
+    // The features, in the order they register their commands.
+    std::vector<TShellFeature*> Features;
+    TStationsController* Stations = nullptr;
+    TPlayerFeature* PlayerPart = nullptr;
+
+    TMainWidgets W;
     std::unique_ptr<TPageImages> PageImages;
     TDescriptionPresenter* Description = nullptr;
-    QWidget* WeatherView = nullptr;
-    QLabel* LblStatusBar = nullptr;
 
     // Configuration read at start.
     bool CloseConfirmation = true;
     bool TrayNotification = true;
     int RssRefreshFrequency = 60;
-    int Volume = -1;
 
     bool ShownOnce = false;
     bool SessionEnding = false;

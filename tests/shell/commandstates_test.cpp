@@ -1,5 +1,7 @@
 // Which commands show for each work mode and selection.
-#include "shell/commandstates.h"
+#include "shell/common/commandstates.h"
+
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -7,11 +9,11 @@ namespace {
 
 QStringList Visible(const TCommandContext& context)
 {
-    const QHash<QString, bool> states = TCommandStates::Compute(context);
+    const TCommandFlags states = TCommandStates::Compute(context);
     QStringList names;
-    for (const QString& name : TCommandStates::AllCommands())
-        if (states.value(name))
-            names << name;
+    for (ECommand command : TCommandStates::AllCommands())
+        if (states[command])
+            names << CommandName(command);
     return names;
 }
 

@@ -3,8 +3,8 @@
 
 #include "items/childloading.h"
 #include "items/ploxaradiostation.h"
-#include "shell/foreachselected.h"
-#include "shell/itemdeletion.h"
+#include "shell/common/foreachselected.h"
+#include "shell/common/itemdeletion.h"
 
 #include <stdexcept>
 

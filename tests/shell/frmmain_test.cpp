@@ -2,10 +2,11 @@
 // stations, closing, and what the next start remembers.
 #include "items/ploxafavoritecategory.h"
 #include "items/ploxaobjects.h"
+#include "shell/common/inifile.h"
+#include "shell/common/shellactions.h"
 #include "shell/frmmain.h"
-#include "shell/inifile.h"
-#include "shell/itemlistmodel.h"
-#include "shell/navigator.h"
+#include "shell/lists/itemlistmodel.h"
+#include "shell/lists/navigator.h"
 #include "storage/datamanager.h"
 #include "support/temphome.h"
 #include "support/waitfor.h"
@@ -111,7 +112,7 @@ TEST(FrmMainTest, FavoursAndDeletesTheSelectedStation)
     const int stationId = station->Id;
     const int before = category->Children.Count();
 
-    window->ActAddToFavoritesExecute();
+    window->Actions()[ECommand::ActAddToFavorites]->trigger();
     EXPECT_TRUE(ItemRegistry->IsFavorite(station));
     EXPECT_TRUE(
         ItemRegistry->FavoriteCategoryList.FindById(FavoriteCategory::Radio)->Children.Contains(station));
@@ -121,13 +122,13 @@ TEST(FrmMainTest, FavoursAndDeletesTheSelectedStation)
         asked << question;
         return false;
     };
-    window->DeleteSelected("ActDeleteRadio");
+    window->Actions()[ECommand::ActDeleteRadio]->trigger();
     EXPECT_EQ(category->Children.Count(), before) << "No keeps the station";
     window->Ask = [&](const QString& question) {
         asked << question;
         return true;
     };
-    window->DeleteSelected("ActDeleteRadio");
+    window->Actions()[ECommand::ActDeleteRadio]->trigger();
     EXPECT_EQ(asked.last(), "Are you sure you want to remove selected stations?");
     EXPECT_EQ(category->Children.Count(), before - 1);
     EXPECT_EQ(ItemRegistry->RadioStationList.FindById(stationId), nullptr);
@@ -145,4 +146,42 @@ TEST(FrmMainTest, FavoursAndDeletesTheSelectedStation)
     EXPECT_EQ(asked, QStringList({"Are you sure you want to close application?"}));
     window->SetSessionEnding(true);
     EXPECT_TRUE(window->close());
+}
+
+// A command the user can see always does something: in every mode, with a selection, only
+// commands with a handler show. The unit switches keep their degree sign.
+TEST(FrmMainTest, EveryVisibleCommandHasItsWork)
+{
+    TempHome home;
+    auto window = StartWindow();
+    TShellActions& actions = window->Actions();
+    TNavigator& nav = window->Navigator();
+    for (EWorkMode mode : {EWorkMode::Radio, EWorkMode::Feeds, EWorkMode::TV, EWorkMode::Favorites,
+                           EWorkMode::Library, EWorkMode::Weather, EWorkMode::Books}) {
+        nav.ChangeWorkMode(mode, -1);
+        if (nav.CategoryModel()->ValidRows() > 0)
+            nav.SelectCategoryRow(0);
+        if (nav.ItemModel()->ValidRows() > 0)
+            nav.SelectItemRow(0);
+        window->UpdateActions();
+        QCoreApplication::processEvents();
+        for (size_t i = 0; i < CommandCount; ++i) {
+            const auto command = ECommand(i);
+            if (actions[command]->isVisible()) {
+                EXPECT_TRUE(actions.HasHandler(command))
+                    << CommandName(command).toStdString() << " in mode " << int(mode);
+            }
+        }
+    }
+    nav.ChangeWorkMode(EWorkMode::Radio, -1);
+    SelectStationCategory(*window);
+    nav.SelectItemRow(0);
+    window->UpdateActions();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(actions[ECommand::ActAddRadio]->isVisible());
+    EXPECT_TRUE(actions[ECommand::ActDeleteRadio]->isVisible());
+    EXPECT_EQ(actions[ECommand::ActTempCelcium]->text(), QString::fromUtf8("°C"));
+    EXPECT_EQ(actions[ECommand::ActTempFahrenheit]->text(), QString::fromUtf8("°F"));
+    window->SetSessionEnding(true);
+    window->close();
 }

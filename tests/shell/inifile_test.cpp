@@ -1,6 +1,6 @@
 // The INI file: damaged content, the [General] section and unchanged values.
-#include "shell/inifile.h"
-#include "shell/windowplacement.h"
+#include "shell/common/inifile.h"
+#include "shell/frame/windowplacement.h"
 #include "support/temphome.h"
 
 #include <QFile>

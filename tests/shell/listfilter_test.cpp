@@ -1,6 +1,7 @@
 // The name filters and the country and language filters.
-#include "shell/listfilter.h"
+#include "shell/lists/listfilter.h"
 
+#include "items/ploxabook.h"
 #include "items/ploxaradiostation.h"
 #include "items/ploxarssarticle.h"
 
@@ -65,4 +66,19 @@ TEST(ListFilterTest, ArticlesAreFoundByTagsAndAuthor)
     EXPECT_TRUE(ItemPassesFilters(&article, filter));
     filter.Text = TTextFilter("cooking");
     EXPECT_FALSE(ItemPassesFilters(&article, filter));
+}
+
+TEST(ListFilterTest, BooksAreFoundByTheirAuthor)
+{
+    TPloxaBook book;
+    book.Name = "Solaris";
+    book.AuthorName = "Stanisław Lem";
+    TItemFilter filter;
+    filter.Mode = EWorkMode::Books;
+    for (const char* found : {"solaris", "LEM", "stanisław"}) {
+        filter.Text = TTextFilter(QString::fromUtf8(found));
+        EXPECT_TRUE(ItemPassesFilters(&book, filter)) << found;
+    }
+    filter.Text = TTextFilter("asimov");
+    EXPECT_FALSE(ItemPassesFilters(&book, filter));
 }

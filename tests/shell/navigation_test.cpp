@@ -1,7 +1,7 @@
 // Work-mode switches, remembered categories and where the window goes at start.
-#include "shell/listbuilder.h"
-#include "shell/navigationstate.h"
-#include "shell/windowplacement.h"
+#include "shell/frame/windowplacement.h"
+#include "shell/lists/listbuilder.h"
+#include "shell/lists/navigationstate.h"
 
 #include "items/ploxaradiocategory.h"
 

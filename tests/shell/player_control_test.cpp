@@ -9,12 +9,12 @@
 #include "playback/currentchannel.h"
 #include "playback/mediaplayerthread.h"
 #include "playback/sound/sound.h"
-#include "shell/inifile.h"
-#include "shell/mpris/mprisservice.h"
+#include "shell/common/inifile.h"
+#include "shell/common/shellactions.h"
 #include "shell/player/frmplayervolume.h"
+#include "shell/player/mpris/mprisservice.h"
 #include "shell/player/playercontroller.h"
 #include "shell/player/playerpanel.h"
-#include "shell/shellactions.h"
 #include "shellfixture.h"
 #include "support/icystreamserver.h"
 #include "support/waitfor.h"
@@ -158,6 +158,10 @@ TEST_F(PlayerControlTest, PanelAndCommandsFollowThePlayer)
     TPlayerController& player = NewPlayer();
     QWidget window;
     TShellActions actions(&window);
+    // Commands show only with their work attached, as the window's player feature does.
+    actions.SetHandler(ECommand::ActPlayNext, [&] { player.PlayNext(); });
+    actions.SetHandler(ECommand::ActPlayPause, [&] { player.PlayPause(); });
+    actions.SetHandler(ECommand::ActPlayPauseSmall, [&] { player.PlayPause(); });
     auto* panel = new TPlayerPanel(player, actions, &window);
     window.resize(900, 60);
     panel->resize(900, 40);
@@ -170,12 +174,12 @@ TEST_F(PlayerControlTest, PanelAndCommandsFollowThePlayer)
     player.RefreshPanel();
     EXPECT_TRUE(panel->isVisibleTo(&window));
     player.ApplyCommandStates(actions);
-    EXPECT_TRUE(actions.Find("ActPlayNext")->isVisible());
-    EXPECT_TRUE(actions.Find("ActPlayPause")->isVisible());
-    EXPECT_EQ(actions.Find("ActPlayPauseSmall")->text(), "Pause");
+    EXPECT_TRUE(actions[ECommand::ActPlayNext]->isVisible());
+    EXPECT_TRUE(actions[ECommand::ActPlayPause]->isVisible());
+    EXPECT_EQ(actions[ECommand::ActPlayPauseSmall]->text(), "Pause");
     player.PlayPause();
     player.ApplyCommandStates(actions);
-    EXPECT_EQ(actions.Find("ActPlayPauseSmall")->text(), "Resume");
+    EXPECT_EQ(actions[ECommand::ActPlayPauseSmall]->text(), "Resume");
 
     // Seeking to the middle of the bar moves the file to its middle.
     const int width = panel->Progress()->width();

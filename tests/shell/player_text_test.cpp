@@ -2,8 +2,8 @@
 // hint, and the marquee that scrolls a song line too wide for its label.
 #include "items/ploxamediafile.h"
 #include "items/ploxaradiostation.h"
-#include "shell/mpris/mprisservice.h"
 #include "shell/player/marquee.h"
+#include "shell/player/mpris/mprisservice.h"
 #include "shell/player/statusline.h"
 
 #include <gtest/gtest.h>
@@ -54,10 +54,11 @@ TEST(PlayerTextTest, SongLinePrefersStatusThenErrorThenStreamTexts)
     EXPECT_EQ(SongLine(file), file.GetCaption());
 }
 
-TEST(PlayerTextTest, TrayHintDoublesAmpersands)
+// Tool tips draw "&" literally: a doubled one would show twice.
+TEST(PlayerTextTest, TrayHintKeepsAmpersands)
 {
     EXPECT_EQ(TrayHintText(QStringLiteral("Ploxa"), QStringLiteral("Simon & Garfunkel")),
-              QStringLiteral("Ploxa - Simon && Garfunkel    "));
+              QStringLiteral("Ploxa - Simon & Garfunkel    "));
 }
 
 TEST(PlayerTextTest, MarqueeScrollsOneCharacterPerTickAndStartsOver)

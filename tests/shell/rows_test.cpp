@@ -1,5 +1,5 @@
 // What the rows of the two lists show.
-#include "shell/rowcontent.h"
+#include "shell/lists/rowcontent.h"
 
 #include "items/ploxaradiostation.h"
 #include "items/ploxarssarticle.h"

@@ -1,7 +1,7 @@
 // The pending notification, the timers' periods and the tray's favourite stations.
-#include "shell/pendingnotification.h"
-#include "shell/timerschedule.h"
-#include "shell/traycontroller.h"
+#include "shell/common/pendingnotification.h"
+#include "shell/common/timerschedule.h"
+#include "shell/frame/traycontroller.h"
 
 #include "items/ploxaradiostation.h"
 
@@ -48,7 +48,8 @@ TEST(ScheduleTest, NotificationsMayComeFromAnotherThread)
 
 TEST(ScheduleTest, StatusTextShowsAmpersands)
 {
-    EXPECT_EQ(NotificationStatusText("Rock & Roll", "A&B"), "Rock && Roll - A&&B");
+    // A plain label draws "&" literally: a doubled one would show twice.
+    EXPECT_EQ(NotificationStatusText("Rock & Roll", "A&B"), "Rock & Roll - A&B");
 }
 
 TEST(ScheduleTest, FeedRefreshPeriodHasASaneMinimum)

@@ -3,8 +3,8 @@
 
 #include "items/categorysetup.h"
 #include "items/ploxaradiostation.h"
-#include "shell/frmaddeditstation.h"
-#include "shell/stationform.h"
+#include "shell/stations/frmaddeditstation.h"
+#include "shell/stations/stationform.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -124,4 +124,22 @@ TEST_F(StationFormTest, WindowRefusesABadAddressAndSavesAGoodOne)
     EXPECT_EQ(window.ChosenCategoryId(), 1);
     EXPECT_EQ(Db->ScalarStr("SELECT name FROM ploxa_radio_station WHERE id = ?", {window.NewStationId()}),
               "Blues Radio");
+}
+
+TEST_F(StationFormTest, AFailedEditLeavesTheStationAsItsRow)
+{
+    CreateStationCategories(*Db);
+    const int id = InsertStation(*Db, ValidForm());
+    TPloxaStreamedItem* station = LoadNewStation(*Db, true, id);
+    ASSERT_TRUE(station);
+    const QString name = station->Name;
+    Db->Exec("CREATE TRIGGER refuse BEFORE UPDATE ON ploxa_radio_station BEGIN SELECT RAISE(ABORT, 'disk "
+             "full'); END");
+    TStationForm edited = StationFormOf(*station);
+    edited.Name = "Renamed";
+    edited.StreamUrl = "http://elsewhere/stream";
+    EXPECT_THROW(UpdateStation(*Db, *station, edited), std::exception);
+    EXPECT_EQ(station->Name, name);
+    EXPECT_NE(station->MediaUrl, "http://elsewhere/stream");
+    EXPECT_EQ(Db->ScalarStr("SELECT name FROM ploxa_radio_station WHERE id = ?", {id}), name);
 }

@@ -13,6 +13,7 @@
 #include "shell/description/pageimages.h"
 #include "shell/description/pagelinks.h"
 #include "storage/datamanager.h"
+#include "storage/itemdeletes.h"
 #include "util/localeid.h"
 #include "util/translate.h"
 
@@ -247,8 +248,7 @@ void TDescriptionPresenter::DeleteBookmark(int articleId, int index)
     TPloxaRSSMediaBookmark* bookmark = bookmarks[index];
     try {
         if (Env.Db)
-            Env.Db->Exec(QStringLiteral("DELETE FROM ploxa_rss_article_bookmark WHERE id = ?"),
-                         {bookmark->Id});
+            DeleteArticleBookmarkRow(*Env.Db, bookmark->Id);
     } catch (const std::exception& error) {
         if (Env.ShowStatus)
             Env.ShowStatus(QString::fromUtf8(error.what()));
@@ -267,10 +267,8 @@ void TDescriptionPresenter::DeleteCity(int cityId)
     if (!Env.Ask || !Env.Ask(Translate(QStringLiteral("Are you sure you want delete this city?"))))
         return;
     try {
-        if (Env.Db) {
-            Env.Db->Exec(QStringLiteral("DELETE FROM ploxa_weather_forecast WHERE weather_id = ?"), {cityId});
-            Env.Db->Exec(QStringLiteral("DELETE FROM ploxa_weather WHERE id = ?"), {cityId});
-        }
+        if (Env.Db)
+            DeleteWeatherCityRows(*Env.Db, cityId);
     } catch (const std::exception& error) {
         if (Env.ShowStatus)
             Env.ShowStatus(QString::fromUtf8(error.what()));

@@ -10,7 +10,7 @@
 // UI thread. Created by the main window after its timers, which it uses but does not own; the
 // view and the image loader must outlive it. What it needs from the window comes in as
 // TEnvironment callbacks, so tests can drive it without a main window.
-#include "shell/workmode.h"
+#include "shell/common/workmode.h"
 
 #include <QFont>
 #include <QObject>

@@ -10,10 +10,10 @@
 #include "playback/mediaplayerthread.h"
 #include "playback/sound/sound.h"
 #include "playback/sound/sounderror.h"
-#include "shell/inifile.h"
+#include "shell/common/inifile.h"
+#include "shell/common/shellactions.h"
 #include "shell/player/playerneighbours.h"
 #include "shell/player/statusline.h"
-#include "shell/shellactions.h"
 #include "storage/datamanager.h"
 #include "util/translate.h"
 
@@ -465,29 +465,23 @@ TPlayerPanelState TPlayerController::PanelState() const
 void TPlayerController::ApplyCommandStates(TShellActions& actions) const
 {
     const TPlayerPanelState state = PanelState();
-    const auto set = [&actions](const char* name, bool visible) {
-        if (QAction* action = actions.Find(QLatin1String(name)))
-            action->setVisible(visible);
-    };
-    for (const char* name : {"ActPlayPause", "ActPlayPauseSmall"}) {
-        set(name, state.PlayPauseVisible);
-        if (QAction* action = actions.Find(QLatin1String(name)))
-            action->setEnabled(state.PlayPauseVisible);
+    for (ECommand command : {ECommand::ActPlayPause, ECommand::ActPlayPauseSmall}) {
+        actions.SetVisible(command, state.PlayPauseVisible);
+        actions[command]->setEnabled(state.PlayPauseVisible);
     }
     if (state.PlayPauseVisible) {
         const QString text = Translate(state.Playing ? QStringLiteral("Pause") : QStringLiteral("Resume"));
-        if (QAction* action = actions.Find(QStringLiteral("ActPlayPause")))
-            action->setToolTip(text);
-        if (QAction* action = actions.Find(QStringLiteral("ActPlayPauseSmall")))
-            action->setText(text);
+        actions[ECommand::ActPlayPause]->setToolTip(text);
+        actions[ECommand::ActPlayPauseSmall]->setText(text);
     }
-    set("ActPlayNext", state.PriorNextVisible);
-    set("ActPlayPrior", state.PriorNextVisible);
-    set("ActAddBookmarkMedia", state.BookmarkVisible);
-    set("ActAddBookmarkMediaSimple", state.BookmarkVisible);
-    set("ActStartRecord2", state.RecordVisible);
-    set("ActStopRecord2", state.RecordVisible && CurrentChannel() != 0 &&
-                              Sound::EncodeIsActive(CurrentChannel()) != Sound::EChannelState::Stopped);
+    actions.SetVisible(ECommand::ActPlayNext, state.PriorNextVisible);
+    actions.SetVisible(ECommand::ActPlayPrior, state.PriorNextVisible);
+    actions.SetVisible(ECommand::ActAddBookmarkMedia, state.BookmarkVisible);
+    actions.SetVisible(ECommand::ActAddBookmarkMediaSimple, state.BookmarkVisible);
+    actions.SetVisible(ECommand::ActStartRecord2, state.RecordVisible);
+    actions.SetVisible(ECommand::ActStopRecord2,
+                       state.RecordVisible && CurrentChannel() != 0 &&
+                           Sound::EncodeIsActive(CurrentChannel()) != Sound::EChannelState::Stopped);
 }
 
 void TPlayerController::RefreshPanel()

@@ -12,10 +12,10 @@
 // SetPlayedItem and RefreshPlayerState synchronously (the caller waits, holding no lock; the
 // wait is abandoned once Shutdown began), the others queued.
 #include "playback/playerhost.h"
-#include "shell/listfilter.h"
+#include "shell/common/playercontrol.h"
+#include "shell/common/workmode.h"
+#include "shell/lists/listfilter.h"
 #include "shell/player/marquee.h"
-#include "shell/playercontrol.h"
-#include "shell/workmode.h"
 
 #include <QObject>
 #include <QString>

@@ -5,7 +5,7 @@
 // the next group, or within the folder and on into the next folder with files).
 //
 // UI thread (or any thread holding no list lock); takes the lists' locks while searching.
-#include "shell/workmode.h"
+#include "shell/common/workmode.h"
 
 class TPloxaCustomItem;
 class TPloxaMediaItem;

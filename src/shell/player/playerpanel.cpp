@@ -1,7 +1,7 @@
 #include "shell/player/playerpanel.h"
 
+#include "shell/common/shellactions.h"
 #include "shell/player/statusline.h"
-#include "shell/shellactions.h"
 #include "util/translate.h"
 
 #include <QAction>
@@ -26,10 +26,10 @@ TPlayerPanel::TPlayerPanel(TPlayerController& controller, TShellActions& actions
     TbrPlayer = new QToolBar(this);
     TbrPlayer->setObjectName(QStringLiteral("TbrPlayer"));
     TbrPlayer->setIconSize(QSize(16, 16));
-    for (const char* name : {"ActPlayPrior", "ActPlayPauseSmall", "ActPlayNext", "ActStartRecord2",
-                             "ActStopRecord2", "ActAddBookmarkMediaSimple"})
-        if (QAction* action = actions.Find(QLatin1String(name)))
-            TbrPlayer->addAction(action);
+    for (ECommand command :
+         {ECommand::ActPlayPrior, ECommand::ActPlayPauseSmall, ECommand::ActPlayNext,
+          ECommand::ActStartRecord2, ECommand::ActStopRecord2, ECommand::ActAddBookmarkMediaSimple})
+        TbrPlayer->addAction(actions[command]);
     layout->addWidget(TbrPlayer);
 
     LblSongName = new QLabel(this);

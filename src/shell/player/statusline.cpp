@@ -53,7 +53,6 @@ QString SongLine(const TPloxaMediaItem& item)
 
 QString TrayHintText(const QString& title, const QString& shownLine)
 {
-    QString shown = shownLine;
-    shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
-    return title + QStringLiteral(" - ") + shown + QStringLiteral("    ");
+    // Tool tips and labels show "&" as it is.
+    return title + QStringLiteral(" - ") + shownLine + QStringLiteral("    ");
 }

@@ -20,5 +20,5 @@ QString PlayStatusText(bool hasItem, double lengthSeconds, double positionSecond
 // label, title and bitrate. Takes the item's PlayerTextLock.
 QString SongLine(const TPloxaMediaItem& item);
 
-// Tray hint: title + " - " + the shown line with "&" doubled and four blanks appended.
+// Tray hint: title + " - " + the shown line with four blanks appended.
 QString TrayHintText(const QString& title, const QString& shownLine);

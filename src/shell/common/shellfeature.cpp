@@ -1,0 +1,3 @@
+#include "shell/common/shellfeature.h"
+
+// The features' base has no work of its own; this file gives it its meta object.

@@ -1,0 +1,44 @@
+#pragma once
+// Paints the rows of the category list and the item list from their TRowContent: zebra and
+// selection colours, icons, caption fitted with "...", right-aligned grey columns, counters,
+// extra grey lines, the played strip and the favourite star. UI thread.
+#include "shell/lists/rowcontent.h"
+
+#include <QFont>
+#include <QStyledItemDelegate>
+
+#include <array>
+
+class TIconImageCache;
+
+class TRowDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    TRowDelegate(bool categoryList, TIconImageCache& icons, QObject* parent = nullptr);
+
+    // The state the rows are drawn against; columns must outlive the next paint.
+    void SetContext(const TRowContext& context);
+    void SetListFont(const QFont& font);
+    QFont ListFont() const { return MainFont; }
+    int DefaultRowHeight() const;
+
+    // Where the favourite star of a row is drawn (the click target).
+    static QRect StarRect(const QRect& row);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    int ColumnWidth(EColumn column) const;
+
+    bool CategoryList;
+    TIconImageCache& Icons;
+    TRowContext Context;
+    QFont MainFont;
+    QFont SmallFont;
+    QFont LineFont;
+    mutable std::array<int, size_t(EColumn::Count)> ColumnPixels{};
+    mutable bool ColumnsMeasured = false;
+};

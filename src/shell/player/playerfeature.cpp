@@ -1,0 +1,130 @@
+#include "shell/player/playerfeature.h"
+
+#include "items/favorites.h"
+#include "items/ploxamediaitem.h"
+#include "shell/common/shellactions.h"
+#include "shell/common/shellcontext.h"
+#include "shell/common/shelltimers.h"
+#include "shell/frame/traycontroller.h"
+#include "shell/lists/navigator.h"
+#include "shell/player/frmplayervolume.h"
+#include "shell/player/mediakeys.h"
+#include "shell/player/mpris/mprisservice.h"
+#include "shell/player/playercontroller.h"
+#include "shell/player/playerpanel.h"
+
+#include <QBoxLayout>
+#include <QCursor>
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
+
+TPlayerFeature::TPlayerFeature(const TShellContext& context, TPlayerController& controller,
+                               const TWindowParts& parts, QObject* parent)
+    : TShellFeature(parent), Ctx(context), Controller(controller), Parts(parts)
+{
+    TPlayerWindowHooks& hooks = Controller.Hooks;
+    TNavigator& nav = Ctx.Nav;
+    hooks.SelectedCategory = [&nav] { return nav.SelectedCategory(); };
+    hooks.LibraryView = [&nav] { return nav.State().LibraryView(); };
+    hooks.RepaintItems = [&nav] { nav.RepaintItems(); };
+    hooks.UpdateActions = [this] {
+        Controller.ApplyCommandStates(Ctx.Actions);
+        Ctx.UpdateActions();
+    };
+    hooks.SetTrayHint = [this](const QString& hint) {
+        if (Parts.Tray)
+            Parts.Tray->SetToolTip(hint);
+    };
+    hooks.SetStatusBar = Ctx.ShowStatus;
+    hooks.SongChanged = [this](const QString& station, const QString& song, TPloxaMediaItem* item) {
+        Ctx.PostNotification(station, song, item);
+    };
+    hooks.ShowItemInLists = [&nav](TPloxaCustomItem* item) { nav.ShowItemInLists(item); };
+
+    auto* panel = new TPlayerPanel(Controller, Ctx.Actions, &Ctx.Window);
+    Parts.PanelLayout->insertWidget(Parts.PanelLayout->indexOf(Parts.StatusBar), panel);
+
+    // Media keys pressed inside the window; the commands decide whether they apply.
+    auto* keys = new TMediaKeys(this);
+    TShellActions& actions = Ctx.Actions;
+    keys->OnPlayPause = [&actions] { actions.TriggerIfAvailable(ECommand::ActPlayPause); };
+    keys->OnNext = [&actions] { actions.TriggerIfAvailable(ECommand::ActPlayNext); };
+    keys->OnPrior = [&actions] { actions.TriggerIfAvailable(ECommand::ActPlayPrior); };
+    keys->OnStop = [this] { Controller.StopPlayback(false); };
+    Ctx.Window.installEventFilter(keys);
+
+    Mpris = new TMprisService(Controller, this);
+    Mpris->Root().OnRaise = Parts.RestoreWindow;
+    Mpris->Root().OnQuit = [this] { Ctx.Window.close(); };
+    Mpris->Register();
+
+    if (Parts.Tray)
+        connect(Parts.Tray, &TTrayController::ClickedOnce, this, &TPlayerFeature::ToggleVolumePopup);
+    // The visualisation timer (and with it the stall watch) runs while the panel shows.
+    connect(&Controller, &TPlayerController::PanelRefreshed, this, [this](const TPlayerPanelState& state) {
+        QTimer* timer = Parts.Timers.TimerVisualisation;
+        if (!state.Visible)
+            timer->stop();
+        else if (!timer->isActive())
+            timer->start();
+    });
+}
+
+void TPlayerFeature::RegisterCommands(TShellActions& actions)
+{
+    actions.SetHandler(ECommand::ActPlay, [this] { PlayItem(Ctx.Nav.SelectedItem()); });
+    actions.SetHandler(ECommand::ActRandomPlay, [this] { ActRandomPlayExecute(); });
+    actions.SetHandler(ECommand::ActPlayPause, [this] { Controller.PlayPause(); });
+    actions.SetHandler(ECommand::ActPlayPauseSmall, [this] { Controller.PlayPause(); });
+    actions.SetHandler(ECommand::ActPlayNext, [this] { Controller.PlayNext(); });
+    actions.SetHandler(ECommand::ActPlayPrior, [this] { Controller.PlayPrior(); });
+}
+
+void TPlayerFeature::FirstShow()
+{
+    TShellTimers& timers = Parts.Timers;
+    Controller.AttachTimers(timers.Timer, timers.TimerPlayStatus, timers.TimerVisualisation,
+                            timers.TimerStalled);
+    Controller.Start();
+}
+
+void TPlayerFeature::Shutdown()
+{
+    Controller.Shutdown();
+}
+
+void TPlayerFeature::PlayItem(TPloxaCustomItem* item)
+{
+    if (!item)
+        return;
+    Controller.PlayItem(item);
+    AddToRecent(item);
+    Ctx.Nav.RepaintCategories();
+    Ctx.Nav.RepaintItems();
+    Ctx.UpdateActions();
+}
+
+void TPlayerFeature::ActRandomPlayExecute()
+{
+    TNavigator& nav = Ctx.Nav;
+    TItemFilter filter;
+    filter.Mode = nav.WorkMode();
+    filter.CountryId = nav.CountryFilter();
+    filter.LanguageId = nav.LanguageFilter();
+    filter.Text = TTextFilter(nav.ItemFilterText());
+    Controller.RandomPlay(nav.WorkMode(), filter);
+}
+
+void TPlayerFeature::ToggleVolumePopup()
+{
+    static QPointer<TFrmPlayerVolume> popup;
+    if (popup) {
+        popup->close();
+        return;
+    }
+    if (!Controller.CurrentItem())
+        return;
+    popup = new TFrmPlayerVolume(Controller);
+    popup->Popup(QCursor::pos());
+}

@@ -1,0 +1,51 @@
+#pragma once
+// The player's place in the window: the panel above the status bar, the play commands, the
+// media keys inside the window, the desktop's media controls (MPRIS), the tray's volume
+// pop-up and random play. The player itself is TPlayerController, which the window creates
+// early (the other features stop and release items through it). UI thread.
+#include "shell/common/shellfeature.h"
+
+#include <functional>
+
+class QBoxLayout;
+class QWidget;
+class TMprisService;
+class TPlayerController;
+class TShellTimers;
+class TTrayController;
+struct TShellContext;
+
+class TPlayerFeature : public TShellFeature
+{
+    Q_OBJECT
+public:
+    struct TWindowParts
+    {
+        TShellTimers& Timers;
+        TTrayController* Tray = nullptr; // none without a tray
+        // The panel goes into this layout just before the status bar.
+        QBoxLayout* PanelLayout = nullptr;
+        QWidget* StatusBar = nullptr;
+        std::function<void()> RestoreWindow;
+    };
+
+    TPlayerFeature(const TShellContext& context, TPlayerController& controller, const TWindowParts& parts,
+                   QObject* parent);
+
+    void RegisterCommands(TShellActions& actions) override;
+    // Starts the thread and replays the remembered item.
+    void FirstShow() override;
+    void Shutdown() override;
+
+    // Plays the item, remembers it among the recent ones and redraws the lists.
+    void PlayItem(TPloxaCustomItem* item);
+    void ActRandomPlayExecute();
+
+private:
+    void ToggleVolumePopup();
+
+    const TShellContext& Ctx;
+    TPlayerController& Controller;
+    TWindowParts Parts;
+    TMprisService* Mpris = nullptr;
+};

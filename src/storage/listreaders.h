@@ -1,0 +1,12 @@
+#pragma once
+// The queries behind the category lists the window fills at start and after an insert; the
+// caller walks the rows and makes the items (items sit above storage).
+#include "storage/rowset.h"
+
+class TDataManager;
+
+TRowSet ReadFeedChannelRows(TDataManager& db);
+TRowSet ReadPlaylistRows(TDataManager& db);
+TRowSet ReadMediaFolderRows(TDataManager& db);
+// The one station of that id (radio or TV table); no row when it is gone.
+TRowSet ReadStationRow(TDataManager& db, bool radio, int stationId);

@@ -1,5 +1,6 @@
 #include "shell/common/foreachselected.h"
 
+#include "shell/common/shelllog.h"
 #include "storage/datamanager.h"
 
 #include <algorithm>
@@ -21,8 +22,9 @@ public:
             return;
         try {
             Db->Commit();
-        } catch (...) {
+        } catch (const std::exception& error) {
             // A commit that fails leaves the database as SQLite rolled it back; nothing to add.
+            qCWarning(lcShell) << "commit after a selection failed:" << error.what();
         }
     }
     TCommitAtEnd(const TCommitAtEnd&) = delete;

@@ -1,0 +1,3 @@
+#include "shell/common/shelllog.h"
+
+Q_LOGGING_CATEGORY(lcShell, "ploxa.shell", QtCriticalMsg)

@@ -33,8 +33,10 @@ TCaptionBar::TCaptionBar(QWidget* parent) : QWidget(parent), LblCaption(new QLab
     layout->addStretch(1);
     connect(AddButton(QStringLiteral("home"), QStringLiteral("Home page")), &QToolButton::clicked, this,
             &TCaptionBar::HomeClicked);
-    connect(AddButton(QStringLiteral("settings"), QStringLiteral("Settings")), &QToolButton::clicked, this,
-            &TCaptionBar::SettingsClicked);
+    BtnSettings = AddButton(QStringLiteral("settings"), QStringLiteral("Settings"));
+    connect(BtnSettings, &QToolButton::clicked, this, &TCaptionBar::SettingsClicked);
+    // Shown once the settings window is there to open.
+    BtnSettings->hide();
     layout->addSpacing(10);
     connect(AddButton(QStringLiteral("window-minimize"), QStringLiteral("Minimize")), &QToolButton::clicked,
             this, &TCaptionBar::MinimizeClicked);
@@ -60,6 +62,11 @@ QToolButton* TCaptionBar::AddButton(const QString& icon, const QString& tip, boo
                                                   "QToolButton:hover { background: rgb(66, 73, 88); }"));
     layout()->addWidget(button);
     return button;
+}
+
+void TCaptionBar::ShowSettingsButton()
+{
+    BtnSettings->show();
 }
 
 void TCaptionBar::SetCaption(const QString& caption)

@@ -17,6 +17,8 @@ public:
     QString Caption() const;
     // Shows the maximise or the restore picture.
     void SetMaximized(bool maximized);
+    // The settings button stays hidden until something answers SettingsClicked.
+    void ShowSettingsButton();
 
 Q_SIGNALS:
     void CloseClicked();
@@ -35,4 +37,5 @@ private:
 
     QLabel* LblCaption;
     QToolButton* BtnMaximize;
+    QToolButton* BtnSettings;
 };

@@ -19,6 +19,22 @@ QString ExplicitHome()
     }
     return qEnvironmentVariable("PLOXA_HOME");
 }
+
+// library.db marks the shipped files: the program cannot start without its station catalogue.
+bool HoldsShippedFiles(const QString& folder)
+{
+    return QFileInfo::exists(folder + QStringLiteral("library.db"));
+}
+
+TProgramFolder CurrentProgramFolder()
+{
+    const QString given = qEnvironmentVariable("PLOXA_PROGRAM_DIR");
+    if (!given.isEmpty())
+        return {WithTrailingSlash(QDir::cleanPath(given)), EProgramLayout::Portable};
+    // Without an application object there is no executable path; tools run from their folder.
+    return LocateProgramFolder(QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
+                                                            : QDir::currentPath());
+}
 } // namespace
 
 QString WithTrailingSlash(const QString& folder)
@@ -28,13 +44,32 @@ QString WithTrailingSlash(const QString& folder)
     return folder + QLatin1Char('/');
 }
 
+TProgramFolder LocateProgramFolder(const QString& executableFolder)
+{
+    const QString beside = WithTrailingSlash(QDir::cleanPath(executableFolder));
+    if (HoldsShippedFiles(beside))
+        return {beside, EProgramLayout::Portable};
+    const QString installed =
+        WithTrailingSlash(QDir::cleanPath(beside + QStringLiteral(PLOXA_INSTALLED_DATA_FROM_BIN)));
+    if (HoldsShippedFiles(installed))
+        return {installed, EProgramLayout::Installed};
+    return {beside, EProgramLayout::Portable};
+}
+
+QString DefaultHomeFolder(const TProgramFolder& program)
+{
+    if (program.Layout == EProgramLayout::Portable) {
+        const QFileInfo info(program.Path);
+        if (info.isDir() && info.isWritable())
+            return program.Path;
+    }
+    return WithTrailingSlash(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)) +
+           QStringLiteral("ploxa/");
+}
+
 QString ProgramFolder()
 {
-    QString dir = qEnvironmentVariable("PLOXA_PROGRAM_DIR");
-    if (dir.isEmpty())
-        dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
-                                           : QDir::currentPath();
-    return WithTrailingSlash(QDir::cleanPath(dir));
+    return CurrentProgramFolder().Path;
 }
 
 void SetHomeFolderOverride(const QString& folder)
@@ -46,15 +81,8 @@ void SetHomeFolderOverride(const QString& folder)
 QString HomeFolder()
 {
     QString home = ExplicitHome();
-    if (home.isEmpty()) {
-        const QString program = ProgramFolder();
-        QFileInfo info(program);
-        if (info.isDir() && info.isWritable())
-            home = program;
-        else
-            home = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                   QStringLiteral("/ploxa");
-    }
+    if (home.isEmpty())
+        home = DefaultHomeFolder(CurrentProgramFolder());
     QDir().mkpath(home);
     return WithTrailingSlash(QDir::cleanPath(home));
 }

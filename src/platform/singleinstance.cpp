@@ -106,7 +106,7 @@ void TSingleInstance::OnNewConnection()
                 return; // wait for the rest of the message
             if (code == CopyDataActivate)
                 Q_EMIT ActivateRequested();
-            else if (code == CopyDataAddFeed || code == CopyDataAddFolder)
+            else if (code == CopyDataAddFeed || code == CopyDataAddFolder || code == CopyDataOpen)
                 Q_EMIT CopyDataReceived(code, data);
         });
     }

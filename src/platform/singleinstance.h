@@ -17,6 +17,8 @@ public:
     static constexpr quint32 CopyDataActivate = 0;
     static constexpr quint32 CopyDataAddFeed = 10;
     static constexpr quint32 CopyDataAddFolder = 11;
+    // A stream, playlist, book or subscription file given on a later start's command line.
+    static constexpr quint32 CopyDataOpen = 12;
 
     // The fixed title other processes find us by; never changes between versions.
     static QString InstanceTitle();
@@ -39,7 +41,7 @@ public:
 
 Q_SIGNALS:
     void ActivateRequested();
-    // Codes other than 10 and 11 are dropped before they reach this signal.
+    // Codes other than 10, 11 and 12 are dropped before they reach this signal.
     void CopyDataReceived(quint32 code, const QByteArray& data);
 
 private:

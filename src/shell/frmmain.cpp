@@ -12,6 +12,7 @@
 #include "shell/common/inifile.h"
 #include "shell/common/itemdeleter.h"
 #include "shell/common/loaderbridge.h"
+#include "shell/common/openrouting.h"
 #include "shell/common/shellactions.h"
 #include "shell/common/shellcontext.h"
 #include "shell/common/shellicons.h"
@@ -344,12 +345,15 @@ void TFrmMain::UpdateCaption()
 void TFrmMain::AttachInstance(TSingleInstance& instance)
 {
     connect(&instance, &TSingleInstance::ActivateRequested, this, &TFrmMain::RestoreAndBringToFront);
-    connect(&instance, &TSingleInstance::CopyDataReceived, this, [](quint32 code, const QByteArray& markup) {
-        // Subscribing from page markup (10) and adding a library folder (11) arrive with the
-        // feeds and library work; until then the message is received and dropped.
-        Q_UNUSED(code);
-        Q_UNUSED(markup);
-    });
+    connect(&instance, &TSingleInstance::CopyDataReceived, this,
+            [this](quint32 code, const QByteArray& message) {
+                OpenArguments(OpenArgumentsOfMessage(code, message));
+            });
+}
+
+void TFrmMain::OpenArguments(const QList<TOpenArgument>& arguments)
+{
+    RouteOpenArguments(arguments, Features, [this](const QString& text) { ShowStatus(text); });
 }
 
 void TFrmMain::showEvent(QShowEvent* event)

@@ -40,6 +40,7 @@ class TSingleInstance;
 class TStationsController;
 class TTrayController;
 class TTranslationManager;
+struct TOpenArgument;
 struct TShellContext;
 
 struct TMainWindowOptions
@@ -68,6 +69,8 @@ public:
     void UpdateActions();
     void RestoreAndBringToFront();
     void MinimizeApplication();
+    // Opens what the command line or a later start hands us (after the first showing).
+    void OpenArguments(const QList<TOpenArgument>& arguments);
     // Set when the session ends: closing skips the confirmation.
     void SetSessionEnding(bool ending) { SessionEnding = ending; }
 

@@ -1,6 +1,6 @@
 // ploxa-makeicons OUTPUT-FOLDER SIZE...: saves the program's own icon, as the window and tray
 // draw it, as OUTPUT-FOLDER/<size>x<size>/apps/ploxa.png for the desktop's icon theme. A build-time tool.
-#include "shell/shellicons.h"
+#include "shell/common/shellicons.h"
 
 #include <QDir>
 #include <QGuiApplication>

@@ -1,7 +1,10 @@
 #include "shell/player/playerfeature.h"
 
 #include "items/favorites.h"
+#include "items/ploxamediafile.h"
 #include "items/ploxamediaitem.h"
+#include "items/ploxaradiostation.h"
+#include "shell/common/itemdeleter.h"
 #include "shell/common/shellactions.h"
 #include "shell/common/shellcontext.h"
 #include "shell/common/shelltimers.h"
@@ -12,12 +15,15 @@
 #include "shell/player/mpris/mprisservice.h"
 #include "shell/player/playercontroller.h"
 #include "shell/player/playerpanel.h"
+#include "util/openargument.h"
 
 #include <QBoxLayout>
 #include <QCursor>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
+#include <QUrl>
 
 TPlayerFeature::TPlayerFeature(const TShellContext& context, TPlayerController& controller,
                                const TWindowParts& parts, QObject* parent)
@@ -71,6 +77,8 @@ TPlayerFeature::TPlayerFeature(const TShellContext& context, TPlayerController& 
     });
 }
 
+TPlayerFeature::~TPlayerFeature() = default;
+
 void TPlayerFeature::RegisterCommands(TShellActions& actions)
 {
     actions.SetHandler(ECommand::ActPlay, [this] { PlayItem(Ctx.Nav.SelectedItem()); });
@@ -92,6 +100,40 @@ void TPlayerFeature::FirstShow()
 void TPlayerFeature::Shutdown()
 {
     Controller.Shutdown();
+    // The opened item goes while the lists it may have joined ("Recent") still exist.
+    if (Opened) {
+        Ctx.Deleter.Release(Opened.get());
+        Opened.reset();
+    }
+}
+
+bool TPlayerFeature::Open(const TOpenArgument& argument)
+{
+    if (argument.Kind != EOpenKind::Stream)
+        return false;
+    const QFileInfo file(argument.Target);
+    std::unique_ptr<TPloxaMediaItem> item;
+    if (file.isAbsolute() && file.isFile()) {
+        auto media = std::make_unique<TPloxaMediaFile>();
+        media->FileName = file.absoluteFilePath();
+        media->Name = file.completeBaseName();
+        item = std::move(media);
+    } else {
+        // An address plays like a station: playlists are resolved, titles announced.
+        auto station = std::make_unique<TPloxaRadioStation>();
+        const QUrl url(argument.Target);
+        station->MediaUrl = argument.Target;
+        station->Name =
+            url.fileName().isEmpty() ? url.host() : url.host() + QStringLiteral(" - ") + url.fileName();
+        item = std::move(station);
+    }
+    // The item opened before goes first: releasing it later would stop the new one.
+    if (Opened)
+        Ctx.Deleter.Release(Opened.get());
+    Opened = std::move(item);
+    Controller.PlayItem(Opened.get());
+    Ctx.UpdateActions();
+    return true;
 }
 
 void TPlayerFeature::PlayItem(TPloxaCustomItem* item)

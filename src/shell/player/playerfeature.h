@@ -6,10 +6,12 @@
 #include "shell/common/shellfeature.h"
 
 #include <functional>
+#include <memory>
 
 class QBoxLayout;
 class QWidget;
 class TMprisService;
+class TPloxaMediaItem;
 class TPlayerController;
 class TShellTimers;
 class TTrayController;
@@ -31,11 +33,14 @@ public:
 
     TPlayerFeature(const TShellContext& context, TPlayerController& controller, const TWindowParts& parts,
                    QObject* parent);
+    ~TPlayerFeature() override;
 
     void RegisterCommands(TShellActions& actions) override;
     // Starts the thread and replays the remembered item.
     void FirstShow() override;
     void Shutdown() override;
+    // A stream or playlist address, or a playable file, from outside the lists plays at once.
+    bool Open(const TOpenArgument& argument) override;
 
     // Plays the item, remembers it among the recent ones and redraws the lists.
     void PlayItem(TPloxaCustomItem* item);
@@ -48,4 +53,6 @@ private:
     TPlayerController& Controller;
     TWindowParts Parts;
     TMprisService* Mpris = nullptr;
+    // What Open played: an item of its own, kept until the next one replaces it.
+    std::unique_ptr<TPloxaMediaItem> Opened;
 };

@@ -38,14 +38,16 @@ TEST(SingleInstance, MessagesReachTheRunningInstanceAndUnknownCodesAreDropped)
 
     const QByteArray page = QByteArray("<link rel=alternate type=application/rss+xml href=x>").repeated(2000);
     ASSERT_TRUE(TSingleInstance::Send(TSingleInstance::CopyDataActivate, {}, name));
-    ASSERT_TRUE(TSingleInstance::Send(12, "ignored", name));
+    ASSERT_TRUE(TSingleInstance::Send(13, "ignored", name));
     ASSERT_TRUE(TSingleInstance::Send(TSingleInstance::CopyDataAddFeed, page, name));
     ASSERT_TRUE(TSingleInstance::Send(TSingleInstance::CopyDataAddFolder, "/music/Новая папка", name));
-    ASSERT_TRUE(WaitFor([&] { return received.size() == 2 && activations == 1; }, 10000));
+    ASSERT_TRUE(TSingleInstance::Send(TSingleInstance::CopyDataOpen, "http://radio/live.pls", name));
+    ASSERT_TRUE(WaitFor([&] { return received.size() == 3 && activations == 1; }, 10000));
     EXPECT_EQ(received[0].first, 10u);
     EXPECT_EQ(received[0].second, page);
     EXPECT_EQ(received[1].first, 11u);
     EXPECT_EQ(QString::fromUtf8(received[1].second), QStringLiteral("/music/Новая папка"));
+    EXPECT_EQ(received[2].first, 12u);
 }
 
 TEST(SingleInstance, WaitReturnsOnceTheRunningInstanceHasGone)

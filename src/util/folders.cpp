@@ -32,8 +32,7 @@ QString ProgramFolder()
 {
     QString dir = qEnvironmentVariable("PLOXA_PROGRAM_DIR");
     if (dir.isEmpty())
-        dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
-                                           : QDir::currentPath();
+        dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
     return WithTrailingSlash(QDir::cleanPath(dir));
 }
 

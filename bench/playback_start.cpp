@@ -156,14 +156,20 @@ void PlayerStart(benchmark::State& state, bool stream)
         player.SetItem(item.get());
         player.OpenRequested = true;
         while (clock.elapsed() < 60000 &&
-               (player.Opening || player.OpenRequested || Sound::ChannelGetPosition(CurrentChannel()) <= 0))
+               (player.Opening || player.OpenRequested || Sound::ChannelGetPosition(CurrentChannel()) <= 0)) {
+            // The player's synchronised calls run here, on the UI thread.
+            QCoreApplication::processEvents();
             QThread::usleep(200);
+        }
         const double seconds = double(clock.nsecsElapsed()) / 1e9;
         state.SetIterationTime(seconds);
         total += seconds;
         host.StopPlayback(false);
-        while (player.Opening)
+        while (player.Opening) {
+            QCoreApplication::processEvents();
             QThread::msleep(1);
+        }
+        player.ReleaseItem(item.get());
     }
     player.Terminate();
     Sound::FlushCallbacks();

@@ -1,5 +1,7 @@
 #include "books/fb2document.h"
 
+#include "books/bookslog.h"
+
 #include "books/fb2archive.h"
 #include "books/fb2binaryfile.h"
 #include "books/fb2encoding.h"
@@ -9,13 +11,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLoggingCategory>
 
 #include <new>
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcBooks, "ploxa.books", QtWarningMsg)
 
 QByteArray ReadBookFile(const QString& path, qint64 maxSize)
 {

@@ -1,7 +1,7 @@
 #include "feeds/feeddates.h"
 
-#include "util/daynumber.h"
 #include "feeds/rfc822datetime.h"
+#include "util/daynumber.h"
 
 #include <QDateTime>
 #include <QRegularExpression>

@@ -1,11 +1,11 @@
 #include "items/ploxacustomitem.h"
 
 #include "items/itemdates.h"
-#include "util/daynumber.h"
 #include "items/ploxaobjects.h"
 #include "storage/datamanager.h"
 #include "storage/rowset.h"
 #include "util/cachefiles.h"
+#include "util/daynumber.h"
 
 #include <QFileInfo>
 

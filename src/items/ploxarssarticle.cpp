@@ -1,11 +1,11 @@
 #include "items/ploxarssarticle.h"
 
 #include "items/itemdates.h"
-#include "util/daynumber.h"
 #include "items/ploxaobjects.h"
 #include "items/ploxarsschannel.h"
 #include "items/ploxarssmediabookmark.h"
 #include "storage/datamanager.h"
+#include "util/daynumber.h"
 #include "util/htmltext.h"
 #include "util/relativetime.h"
 #include "util/textutils.h"

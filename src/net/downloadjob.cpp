@@ -1,7 +1,6 @@
 #include "net/downloadjob.h"
 
 #include "net/netlog.h"
-#include "net/uithread.h"
 #include "util/translate.h"
 
 #include <QFile>
@@ -34,13 +33,20 @@ void TDownloadJob::Terminate()
 {
     TerminatedFlag = true;
     Client.Cancel();
+    if (!EventsWanted())
+        EventsEnded.Begin();
+}
+
+bool TDownloadJob::RunEvent(const std::function<void()>& event)
+{
+    return RunOnUiThreadUnlessShutdown(event, EventsEnded);
 }
 
 void TDownloadJob::Run()
 {
     ApplyThreadPriority(Priority);
     if (Task.OnStart && EventsWanted()) {
-        RunOnUiThread([this] {
+        RunEvent([this] {
             if (EventsWanted())
                 Task.OnStart(*this);
         });
@@ -124,7 +130,7 @@ void TDownloadJob::Complete()
             Task.OnComplete(*this);
     };
     if (Sync) {
-        RunOnUiThread(complete);
+        RunEvent(complete);
         return;
     }
     try {
@@ -144,7 +150,7 @@ void TDownloadJob::ReportProgress(qint64 position, qint64 total)
     TotalBytes = total;
     if (!Task.OnProgress || TerminatedFlag || AbortedFlag)
         return;
-    RunOnUiThread([this] {
+    RunEvent([this] {
         if (!TerminatedFlag && !AbortedFlag)
             Task.OnProgress(*this, ReceivedBytes, TotalBytes);
     });
@@ -157,7 +163,7 @@ bool TDownloadJob::AskCredentials(QString& userName, QString& password)
     User.clear();
     Secret.clear();
     if (Task.OnAuthorization && !AbortedFlag) {
-        RunOnUiThread([this] {
+        RunEvent([this] {
             if (!AbortedFlag && !TerminatedFlag)
                 Task.OnAuthorization(*this, User, Secret);
         });

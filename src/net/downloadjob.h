@@ -11,6 +11,7 @@
 #include "net/downloadtask.h"
 #include "net/http/httpclient.h"
 #include "net/threadpriority.h"
+#include "platform/uihandover.h"
 
 #include <QString>
 #include <atomic>
@@ -62,8 +63,14 @@ private:
     // Events may run unless the job was cancelled silently or terminated without a mark.
     bool EventsWanted() const { return !AbortedFlag && (!TerminatedFlag || CancelledFlag); }
 
-    // Any thread (the manager, on behalf of the UI thread).
+    // Any thread (the manager, on behalf of the UI thread). Unless the job was cancelled with
+    // notification, its waiting and future events are abandoned, so whoever terminated it
+    // may join its thread without processing UI events.
     void Terminate();
+    // No event of this job runs any more, even one cancelled with notification.
+    void AbandonEvents() { EventsEnded.Begin(); }
+    // Hands an event to the UI thread and waits for it; false when abandoned.
+    bool RunEvent(const std::function<void()>& event);
     void MarkCancelled() { CancelledFlag = true; }
     void MarkAborted() { AbortedFlag = true; }
 
@@ -81,4 +88,5 @@ private:
     std::atomic<bool> CancelledFlag{false};
     std::atomic<bool> AbortedFlag{false};
     std::atomic<bool> TerminatedFlag{false};
+    TShutdownSignal EventsEnded;
 };

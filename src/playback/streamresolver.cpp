@@ -3,11 +3,14 @@
 #include "items/ploxamediaitem.h"
 #include "net/http/acceptlanguage.h"
 #include "net/http/httpclient.h"
+#include "playback/playbacklog.h"
 #include "util/localeid.h"
 #include "util/textutils.h"
 #include "util/xmlsafety.h"
 
 #include <QRegularExpression>
+
+#include <exception>
 
 #include <libxml/tree.h>
 
@@ -155,6 +158,12 @@ void MakeUrlsAbsolute(const QString& address, QStringList& urls)
 
 bool ResolveStreamUrl(const QString& address, QStringList& urls, QStringList& labels)
 {
+    THttpClient client;
+    return ResolveStreamUrl(address, urls, labels, client);
+}
+
+bool ResolveStreamUrl(const QString& address, QStringList& urls, QStringList& labels, THttpClient& client)
+{
     QStringList found;
     QStringList foundLabels;
     try {
@@ -162,7 +171,7 @@ bool ResolveStreamUrl(const QString& address, QStringList& urls, QStringList& la
         settings.AcceptLanguage = StreamAcceptLanguage(DefaultLanguageId());
         settings.ConnectTimeoutSeconds = 15;
         settings.StallTimeoutSeconds = 15;
-        THttpClient client(settings);
+        client.Settings = settings;
         QString contentType;
         QByteArray body;
         THttpRequest request;
@@ -187,8 +196,11 @@ bool ResolveStreamUrl(const QString& address, QStringList& urls, QStringList& la
         if (cut)
             body.truncate(body.lastIndexOf('\n') + 1);
         ParsePlaylist(contentType, body, found, foundLabels);
-    } catch (...) {
+    } catch (const std::exception& error) {
         // A failed look-up leaves the address to be tried as a stream.
+        qCDebug(lcPlayback) << "playlist look-up of" << address << "failed:" << error.what();
+    } catch (...) {
+        qCDebug(lcPlayback) << "playlist look-up of" << address << "failed";
     }
     // Only this playlist's entries are made absolute, against this playlist's address.
     MakeUrlsAbsolute(address, found);

@@ -1,5 +1,7 @@
 #include "storage/customdatamanager.h"
 
+#include "storage/storagelog.h"
+
 #include "storage/databaseerror.h"
 #include "storage/sqlretry.h"
 
@@ -227,6 +229,7 @@ TRowSet TCustomDataManager::OpenQuery(const QString& sql, const TSqlParams& para
             qsizetype next = 0;
             BindAll(Database, statement, params, &next);
         } catch (...) {
+            qCDebug(lcStorage) << "binding the values of a statement failed";
             sqlite3_finalize(statement);
             throw;
         }
@@ -311,6 +314,7 @@ void TCustomDataManager::Commit()
         RunTransactionStatement("COMMIT TRANSACTION;");
     } catch (...) {
         // A failed COMMIT leaves the transaction open; end it so later work is not stuck in it.
+        qCWarning(lcStorage) << "COMMIT failed; rolling back";
         if (Database && sqlite3_get_autocommit(Database) == 0)
             sqlite3_exec(Database, "ROLLBACK TRANSACTION;", nullptr, nullptr, nullptr);
         throw;

@@ -66,8 +66,8 @@ public:
 
     // Media library. An empty title becomes the file name without folder and last extension.
     int AddMediaFile(int folderId, const QString& filePath, int track, const QString& comment,
-                     const QString& year, const QString& albumName, const QString& artistName,
-                     int genreId, const QString& title);
+                     const QString& year, const QString& albumName, const QString& artistName, int genreId,
+                     const QString& title);
     // Returns the folder's id under that parent, adding it when missing; existed is set to
     // true (never cleared) when the folder was already stored.
     int AddMediaFolder(int parentId, const QString& path, bool& existed);

@@ -1,5 +1,7 @@
 #include "storage/stationimport.h"
 
+#include "storage/storagelog.h"
+
 #include "storage/customdatamanager.h"
 #include "storage/datamanager.h"
 #include "util/folders.h"
@@ -142,6 +144,7 @@ TStationImportResult ImportStations(TDataManager& db, EStationKind kind, const T
                 progress->CloseWaitWindow();
             } catch (...) {
                 // The rollback below matters more than the window.
+                qCWarning(lcStorage) << "station import: the progress window failed to close";
             }
         }
         try {

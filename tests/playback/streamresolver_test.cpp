@@ -1,9 +1,9 @@
 // Stream resolution: playlist bodies of each kind, relative addresses, the loopback server's
 // playlists, song titles and bitrates, and the rotation of a station's addresses.
-#include "audiofixtures.h"
 #include "items/ploxaradiostation.h"
 #include "playback/streamresolver.h"
 #include "playback/streamtitle.h"
+#include "support/audiofixtures.h"
 #include "support/icystreamserver.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "items/ploxaobjects.h"
 #include "storage/datamanager.h"
 
-#include <QFileInfo>
+#include "util/nativepath.h"
 
 QString TPloxaMediaFolder::LastPathComponent(const QString& path)
 {
@@ -32,18 +32,29 @@ void TPloxaMediaFolder::LoadFromRow(const TRowSet& row)
     Name = LastPathComponent(FolderPath);
 }
 
+bool TPloxaMediaFolder::TreeIsPresent() const
+{
+    const TPloxaMediaFolder* root = this;
+    for (int depth = 0; depth < 512 && root->Parent && root->Parent->Kind() == EItemKind::MediaFolder;
+         ++depth)
+        root = static_cast<const TPloxaMediaFolder*>(root->Parent);
+    return NativeFolderHasEntries(root->FolderPath);
+}
+
 int TPloxaMediaFolder::LoadChildren(int)
 {
     TPloxaObjects& registry = RequireRegistry();
     TDataManager& db = registry.DataManager();
     int count = 0;
+    const bool treePresent = TreeIsPresent();
     for (TRowSet row = db.OpenQuery(
              QStringLiteral("SELECT fil.*  FROM ploxa_media_file fil WHERE fil.folder_id = ?"), {Id});
          !row.Eof(); row.Next()) {
-        if (QFileInfo::exists(row.FieldStr("name"))) {
+        if (NativePathExists(row.FieldStr("name"))) {
             count += AddChildOnce(Children, FindOrLoadItem<TPloxaMediaFile>(registry.MediaFileList, row));
-        } else {
+        } else if (treePresent) {
             db.Exec(QStringLiteral("DELETE FROM ploxa_media_file WHERE id = ?"), {row.FieldInt("id")});
+            ++VanishedFilesRemoved;
         }
     }
     LoadState = 2;

@@ -57,7 +57,10 @@ void TDownloadJob::Run()
         Error = QString::fromLocal8Bit(error.what());
     }
     const QString partName = File + QLatin1String(".part");
-    if (Error.isEmpty() && !File.isEmpty() && QFileInfo(File).size() == 0) {
+    if (Error.isEmpty() && NotModified()) {
+        QFile::remove(File);
+        File.clear();
+    } else if (Error.isEmpty() && !File.isEmpty() && QFileInfo(File).size() == 0) {
         QFile::remove(File);
         File.clear();
         Error = EmptyFileText();
@@ -81,11 +84,19 @@ void TDownloadJob::Download()
         return;
     }
     QString writeError;
+    bool tooLarge = false;
+    qint64 written = 0;
     THttpRequest request;
     request.Url = Task.Url;
     request.IsPost = Task.IsPost;
     request.PostData = Task.PostData;
+    request.Headers = Task.Headers;
     request.OnData = [&](const char* data, qsizetype size) {
+        written += size;
+        if (Task.MaxBytes > 0 && written > Task.MaxBytes) {
+            tooLarge = true;
+            return false;
+        }
         if (part.write(data, size) == size)
             return true;
         writeError = part.errorString();
@@ -96,6 +107,7 @@ void TDownloadJob::Download()
         return AskCredentials(userName, password);
     };
     const THttpResult result = Client.Perform(request);
+    Head = result.Head;
     // The POST fields are sent; they are not needed any more.
     Task.PostData.clear();
     if (!part.flush() && writeError.isEmpty() && result.Ok)
@@ -104,6 +116,10 @@ void TDownloadJob::Download()
 
     if (TerminatedFlag) {
         Error = TerminatedText();
+        return;
+    }
+    if (tooLarge) {
+        Error = TooLargeText().arg(Task.MaxBytes);
         return;
     }
     if (!writeError.isEmpty()) {

@@ -35,6 +35,10 @@ public:
     qint64 Total() const { return TotalBytes; }
     // Empty on success, else why the download failed.
     const QString& ErrorText() const { return Error; }
+    // Status and headers of the final response (StatusCode 0 when none arrived).
+    const THttpResponseHead& Response() const { return Head; }
+    // The server answered 304 to a conditional request: no error, and no file.
+    bool NotModified() const { return Head.StatusCode == 304; }
     // Cancelled with notification (the completion still runs) or silently (no more events).
     bool Cancelled() const { return CancelledFlag; }
     bool Aborted() const { return AbortedFlag; }
@@ -47,6 +51,8 @@ public:
     // Texts of the failures this class reports itself.
     static QString TerminatedText() { return QStringLiteral("Download terminated"); }
     static QString EmptyFileText() { return QStringLiteral("Empty file downloaded"); }
+    // The pattern of a body beyond the task's MaxBytes ("%1": the limit in bytes).
+    static QString TooLargeText() { return QStringLiteral("The download is larger than %1 bytes"); }
 
 private:
     friend class TDownloadManager;
@@ -80,6 +86,7 @@ private:
     QString Error;
     QString User;
     QString Secret;
+    THttpResponseHead Head;
     bool Sync;
     EThreadPriority Priority;
     THttpClient Client;

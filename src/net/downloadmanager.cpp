@@ -87,7 +87,7 @@ void TDownloadManager::AddTask(const QString& url, TDownloadOwner owner, const Q
                                TDownloadEvent onStart)
 {
     AddTask(TDownloadTask{url, isPost, postData, owner, std::move(onAuthorization), std::move(onProgress),
-                          std::move(onComplete), std::move(onStart)});
+                          std::move(onComplete), std::move(onStart), {}, 0});
 }
 
 void TDownloadManager::Cancel(TDownloadOwner owner, bool silent)

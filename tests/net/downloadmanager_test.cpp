@@ -392,3 +392,52 @@ TEST_F(DownloadManagerTest, AMissingFolderIsReportedAsAnError)
     EXPECT_FALSE(Completions[0].ErrorText.isEmpty());
     EXPECT_FALSE(QDir(Folder.filePath("missing")).exists());
 }
+
+TEST_F(DownloadManagerTest, ExtraHeadersSizeLimitAndNotModified)
+{
+    struct TCase
+    {
+        QString Path;
+        QList<QByteArray> Headers;
+        qint64 MaxBytes;
+        QString Error; // a part of the expected error; empty for success
+        QByteArray Content;
+    };
+    const TCase cases[] = {
+        {QStringLiteral("/headers"), {"X-Test: yes", "X-Bad: a\r\nX-Smuggled: 1"}, 0, {}, "X-Test: yes"},
+        {QStringLiteral("/bytes/100"), {}, 99, QStringLiteral("larger than 99 bytes"), {}},
+        {QStringLiteral("/bytes/100"), {}, 100, {}, Pattern(100)},
+        // A 304 is no error and brings no file.
+        {QStringLiteral("/status/304"), {"If-None-Match: \"x\""}, 0, {}, {}},
+    };
+    Manager.Resume();
+    for (const TCase& c : cases) {
+        TDownloadTask task;
+        task.Url = Plain.Url(c.Path);
+        task.Owner = TDownloadOwner::Tag(quintptr(&c));
+        task.Headers = c.Headers;
+        task.MaxBytes = c.MaxBytes;
+        bool notModified = false;
+        const TDownloadEvent record = Recorder();
+        task.OnComplete = [&](TDownloadJob& job) {
+            notModified = job.NotModified();
+            record(job);
+        };
+        const int before = CompletionCount();
+        Manager.AddTask(task);
+        ASSERT_TRUE(WaitFor([&] { return CompletionCount() > before && Settled(); }, Patience));
+        const TCompletion seen = Completions.last();
+        if (c.Error.isEmpty())
+            EXPECT_TRUE(seen.ErrorText.isEmpty()) << c.Path.toStdString() << " " << seen.ErrorText.toStdString();
+        else
+            EXPECT_TRUE(seen.ErrorText.contains(c.Error)) << seen.ErrorText.toStdString();
+        if (c.Path == QLatin1String("/headers")) {
+            EXPECT_TRUE(seen.Content.contains(c.Content));
+            EXPECT_FALSE(seen.Content.contains("X-Smuggled"));
+        } else if (c.Error.isEmpty()) {
+            EXPECT_EQ(seen.Content, c.Content) << c.Path.toStdString();
+        }
+        EXPECT_EQ(notModified, c.Path.endsWith(QLatin1String("304")));
+    }
+    EXPECT_TRUE(LeftoverFiles().isEmpty());
+}

@@ -37,15 +37,17 @@ int TPloxaMediaFolder::LoadChildren(int)
     TPloxaObjects& registry = RequireRegistry();
     TDataManager& db = registry.DataManager();
     int count = 0;
+    QList<TSqlParams> vanished;
     for (TRowSet row = db.OpenQuery(
              QStringLiteral("SELECT fil.*  FROM ploxa_media_file fil WHERE fil.folder_id = ?"), {Id});
          !row.Eof(); row.Next()) {
-        if (QFileInfo::exists(row.FieldStr("name"))) {
+        if (QFileInfo::exists(row.FieldStr("name")))
             count += AddChildOnce(Children, FindOrLoadItem<TPloxaMediaFile>(registry.MediaFileList, row));
-        } else {
-            db.Exec(QStringLiteral("DELETE FROM ploxa_media_file WHERE id = ?"), {row.FieldInt("id")});
-        }
+        else
+            vanished.append(TSqlParams{row.FieldInt("id")});
     }
+    // Rows of files gone from disk leave in one pass once the folder's rows are read.
+    db.ExecForEach(QStringLiteral("DELETE FROM ploxa_media_file WHERE id = ?"), vanished);
     LoadState = 2;
     return count;
 }

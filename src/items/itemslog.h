@@ -1,0 +1,5 @@
+#pragma once
+// Diagnostics of the item model; quiet unless enabled with QT_LOGGING_RULES="ploxa.items=true".
+#include <QLoggingCategory>
+
+Q_DECLARE_LOGGING_CATEGORY(lcItems)

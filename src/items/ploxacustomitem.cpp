@@ -17,6 +17,8 @@ constexpr int IconChecksBeforeStoring = 3;
 
 TPloxaCustomItem::TPloxaCustomItem(EItemKind kind) : ItemKind(kind)
 {
+    // A loaded item joins AllItems, its registry list and a parent's children at once.
+    Owners.reserve(4);
     if (ItemRegistry)
         ItemRegistry->AllItems.Add(this);
 }

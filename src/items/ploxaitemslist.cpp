@@ -14,6 +14,8 @@ TPloxaItemsList::~TPloxaItemsList()
     List.clear();
     Members.clear();
     ById.clear();
+    ByName.clear();
+    JoinedName.clear();
 }
 
 void TPloxaItemsList::RegisterWith(TPloxaCustomItem* item)
@@ -36,6 +38,10 @@ void TPloxaItemsList::AddUnlocked(TPloxaCustomItem* item)
     Members.emplace(item, item->Id);
     if (IndexIds)
         ById.emplace(item->Id, item);
+    if (IndexNames) {
+        ByName.insert(item->Name, item);
+        JoinedName.insert(item, item->Name);
+    }
 }
 
 void TPloxaItemsList::EraseUnlocked(TPloxaCustomItem* item)
@@ -47,6 +53,8 @@ void TPloxaItemsList::EraseUnlocked(TPloxaCustomItem* item)
     const auto member = Members.find(item);
     if (member == Members.end())
         return;
+    if (IndexNames)
+        ByName.remove(JoinedName.take(item), item);
     if (IndexIds) {
         auto [first, last] = ById.equal_range(member->second);
         for (auto it = first; it != last; ++it) {
@@ -146,6 +154,27 @@ TPloxaCustomItem* TPloxaItemsList::FindById(int id) const
 TPloxaCustomItem* TPloxaItemsList::FindByName(const QString& name) const
 {
     std::lock_guard guard(Mutex);
+    if (IndexNames) {
+        TPloxaCustomItem* first = nullptr;
+        qsizetype firstIndex = -1;
+        for (auto it = ByName.constFind(name); it != ByName.cend() && it.key() == name; ++it) {
+            if (it.value()->Name != name)
+                continue;
+            if (!first)
+                first = it.value();
+            else {
+                // Several items of one name: the first in list order, as the search finds.
+                if (firstIndex < 0)
+                    firstIndex = List.indexOf(first);
+                const qsizetype index = List.indexOf(it.value());
+                if (index < firstIndex) {
+                    first = it.value();
+                    firstIndex = index;
+                }
+            }
+        }
+        return first;
+    }
     for (TPloxaCustomItem* item : List) {
         if (item->Name == name)
             return item;
@@ -197,10 +226,17 @@ void TPloxaItemsList::Sort()
     std::lock_guard guard(Mutex);
     if (IsSorted)
         return;
+    const auto before = [](const TPloxaCustomItem* a, const TPloxaCustomItem* b) {
+        return CompareItems(a, b) < 0;
+    };
+    // Pages of articles arrive in order behind the ones loaded before, so the list is mostly
+    // in order already; one pass tells, where a sort per page made loading quadratic.
+    if (std::is_sorted(List.begin(), List.end(), before)) {
+        IsSorted = true;
+        return;
+    }
     // A stable merge sort: CompareItems is not a strict weak order across mixed kinds (articles
     // by date, the rest by name), and a quicksort may then run past the ends of the list.
-    std::stable_sort(List.begin(), List.end(), [](const TPloxaCustomItem* a, const TPloxaCustomItem* b) {
-        return CompareItems(a, b) < 0;
-    });
+    std::stable_sort(List.begin(), List.end(), before);
     IsSorted = true;
 }

@@ -47,16 +47,18 @@ int TPloxaMediaFolder::LoadChildren(int)
     TDataManager& db = registry.DataManager();
     int count = 0;
     const bool treePresent = TreeIsPresent();
+    QList<TSqlParams> vanished;
     for (TRowSet row = db.OpenQuery(
              QStringLiteral("SELECT fil.*  FROM ploxa_media_file fil WHERE fil.folder_id = ?"), {Id});
          !row.Eof(); row.Next()) {
-        if (NativePathExists(row.FieldStr("name"))) {
+        if (NativePathExists(row.FieldStr("name")))
             count += AddChildOnce(Children, FindOrLoadItem<TPloxaMediaFile>(registry.MediaFileList, row));
-        } else if (treePresent) {
-            db.Exec(QStringLiteral("DELETE FROM ploxa_media_file WHERE id = ?"), {row.FieldInt("id")});
-            ++VanishedFilesRemoved;
-        }
+        else if (treePresent)
+            vanished.append(TSqlParams{row.FieldInt("id")});
     }
+    // Rows of files gone from disk leave in one pass once the folder's rows are read.
+    db.ExecForEach(QStringLiteral("DELETE FROM ploxa_media_file WHERE id = ?"), vanished);
+    VanishedFilesRemoved += int(vanished.size());
     LoadState = 2;
     return count;
 }

@@ -518,6 +518,9 @@ void TMediaPlayerThread::ReadStreamTags(TPloxaMediaItem& item, HSOUND channel, b
         if (lines.isEmpty())
             lines = Sound::ChannelGetTags(channel, Sound::ETagKind::HttpHeaders);
         bitrate = BitrateFromHeaders(lines);
+        // HLS has no icy-br: the variant playing announces its bandwidth.
+        if (bitrate.isEmpty())
+            bitrate = BitrateFromVariant(Sound::ChannelGetTags(channel, Sound::ETagKind::Variant).value(0));
     }
     const TStreamTitle title =
         ParseStreamTitle(Sound::ChannelGetTags(channel, Sound::ETagKind::Meta).value(0));

@@ -106,6 +106,11 @@ void ParseLines(const QByteArray& body, QStringList& urls, QStringList& labels)
     }
 }
 
+bool IsHlsPlaylist(const QByteArray& body)
+{
+    return body.trimmed().startsWith("#EXTM3U") && body.contains("#EXT-X-");
+}
+
 void ParseRefLines(const QByteArray& body, QStringList& urls, QStringList& labels)
 {
     const QStringList lines = QString::fromUtf8(body).split(QRegularExpression("\r\n|\r|\n"));
@@ -131,6 +136,10 @@ bool IsPlaylistContentType(const QString& contentType)
 void ParsePlaylist(const QString& contentType, const QByteArray& body, QStringList& urls, QStringList& labels)
 {
     if (body.isEmpty())
+        return;
+    // An HLS playlist served as an M3U names segments and variants, not stations: the sound
+    // layer plays its address as an adaptive stream.
+    if (IsHlsPlaylist(body))
         return;
     const QString type = MediaType(contentType);
     if (IsAsfType(type))

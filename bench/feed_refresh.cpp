@@ -10,7 +10,8 @@
 #include "items/ploxaobjects.h"
 #include "items/ploxarsschannel.h"
 #include "net/downloadmanager.h"
-#include "net/uithread.h"
+#include <QCoreApplication>
+#include <QThread>
 #include "storage/datamanager.h"
 
 #include <benchmark/benchmark.h>
@@ -24,6 +25,19 @@
 #include <memory>
 #include <string>
 #include <thread>
+
+namespace {
+// A command-line program has no event loop of its own: the feed completions it waits for
+// reach this thread as events.
+void WaitWhileProcessingEvents(const std::function<bool()>& done)
+{
+    while (!done()) {
+        QCoreApplication::processEvents();
+        QThread::msleep(2);
+    }
+}
+} // namespace
+
 
 namespace {
 constexpr int ChannelCount = 200;
@@ -129,7 +143,7 @@ public:
     void RefreshAll()
     {
         Refresh->RefreshChannels(true);
-        WaitProcessingEvents(
+        WaitWhileProcessingEvents(
             [this] { return RefreshManager->RunningCount() == 0 && RefreshManager->WaitingCount() == 0; });
     }
     int Articles() { return Db->ScalarInt(QStringLiteral("SELECT COUNT(*) FROM ploxa_rss_article")); }

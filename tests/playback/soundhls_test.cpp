@@ -113,7 +113,9 @@ TEST_F(SoundHlsTest, EveryKindOfPlaylistPlaysWithPositionsSpectrumAndHeaders)
         EXPECT_EQ(Sound::ChannelGetLength(channel), 0);
         // GStreamer keeps the buffer: there is no fill level to wait for.
         EXPECT_EQ(Sound::StreamGetFilePosition(channel, Sound::EFilePosition::End), -1);
-        EXPECT_GT(Sound::StreamGetFilePosition(channel, Sound::EFilePosition::Downloaded), 0);
+        // The first segment may still be on its way on a loaded machine.
+        EXPECT_TRUE(WaitFor(
+            [&] { return Sound::StreamGetFilePosition(channel, Sound::EFilePosition::Downloaded) > 0; }, 20000));
 
         ASSERT_TRUE(Sound::ChannelPlay(channel));
         ASSERT_TRUE(

@@ -1,10 +1,24 @@
 #include "feedsession.h"
 
 #include "items/ploxarsschannel.h"
-#include "net/uithread.h"
+#include <QCoreApplication>
+#include <QThread>
 #include "util/localeid.h"
 
 #include <QDir>
+
+namespace {
+// A command-line program has no event loop of its own: the feed completions it waits for
+// reach this thread as events.
+void WaitWhileProcessingEvents(const std::function<bool()>& done)
+{
+    while (!done()) {
+        QCoreApplication::processEvents();
+        QThread::msleep(2);
+    }
+}
+} // namespace
+
 
 TFeedSession::TFeedSession(const QString& home)
 {
@@ -51,7 +65,7 @@ void TFeedSession::Wait()
     FetchManager->Resume();
     // A completion queues its follow-ups before its job ends, so both queues empty and idle
     // means every completion, follow-ups included, has run.
-    WaitProcessingEvents([this] {
+    WaitWhileProcessingEvents([this] {
         return RefreshManager->RunningCount() == 0 && RefreshManager->WaitingCount() == 0 &&
                FetchManager->RunningCount() == 0 && FetchManager->WaitingCount() == 0;
     });

@@ -10,7 +10,6 @@
 #include "items/ploxarsschannel.h"
 #include "net/downloadjob.h"
 #include "net/downloadmanager.h"
-#include "net/uithread.h"
 #include "storage/datamanager.h"
 #include "util/feedlinks.h"
 #include "util/fileutils.h"
@@ -271,7 +270,7 @@ void TFeedRefresh::Complete(TDownloadJob& job, TPloxaRSSChannel* channel)
         result.Address = stored.MovedTo;
 
     // Items belong to the UI thread: the fields change there, after the rows are committed.
-    RunOnUiThread([&] {
+    OnUi([&] {
         // As in the stored row, an empty value leaves the field as it was.
         const bool titleChanged = !stored.Name.isEmpty() && channel->Name != stored.Name;
         for (const auto& [field, value] :
@@ -393,7 +392,7 @@ void TFeedRefresh::FollowFeedLinks(TPloxaRSSChannel* channel, TDownloadJob& job,
             continue;
         if (index == 0) {
             // The first feed is read into this channel, which moves to its address.
-            RunOnUiThread([&] { QueueFeed(channel, FetchManager, address); });
+            OnUi([&] { QueueFeed(channel, FetchManager, address); });
             result.Outcome = EFeedRefreshOutcome::FeedLinks;
             continue;
         }
@@ -407,7 +406,7 @@ void TFeedRefresh::FollowFeedLinks(TPloxaRSSChannel* channel, TDownloadJob& job,
         record.AuthLogin = channel->AuthLogin;
         record.AuthPassword = channel->AuthPassword;
         const int id = Data.AddRssChannel(record);
-        RunOnUiThread([&] {
+        OnUi([&] {
             TPloxaRSSChannel* added = LoadChannel(id);
             if (ChannelAdded)
                 ChannelAdded(added);
@@ -432,7 +431,7 @@ void TFeedRefresh::Fail(TPloxaRSSChannel* channel, TDownloadJob& job, const QStr
     } catch (const std::exception& failure) {
         qCWarning(lcFeeds) << "refresh error not recorded:" << failure.what();
     }
-    RunOnUiThread([&] {
+    OnUi([&] {
         if (ChannelChanged)
             ChannelChanged(channel, false);
     });
@@ -443,5 +442,15 @@ void TFeedRefresh::Report(const TFeedRefreshResult& result)
 {
     if (!Refreshed)
         return;
-    RunOnUiThread([&] { Refreshed(result); });
+    OnUi([&] { Refreshed(result); });
+}
+
+void TFeedRefresh::Shutdown()
+{
+    Ending.Begin();
+}
+
+bool TFeedRefresh::OnUi(const std::function<void()>& fn)
+{
+    return RunOnUiThreadUnlessShutdown(fn, Ending);
 }

@@ -15,6 +15,7 @@
 // there, then hands every change of items and every hook to the UI thread (a synchronised
 // call). The hooks therefore always run on the UI thread; set them before the managers
 // resume.
+#include "platform/uihandover.h"
 #include "storage/feedstore.h"
 
 #include <QHash>
@@ -80,6 +81,10 @@ public:
                                 const QString& nameOverride = QString(),
                                 const QString& notificationRule = QString());
 
+    // Closing: completions still waiting for the UI thread are dropped, so the download
+    // managers can be stopped (joined) right after. UI thread, before the managers stop.
+    void Shutdown();
+
     // The readable error of the channel's last refresh; empty when it succeeded. Any thread.
     QString LastError(int channelId);
 
@@ -110,6 +115,8 @@ public:
 private:
     struct TStored;
 
+    // Runs fn on the UI thread and waits, unless Shutdown began (then fn never runs).
+    bool OnUi(const std::function<void()>& fn);
     void Complete(TDownloadJob& job, TPloxaRSSChannel* channel);
     bool Parse(const QByteArray& bytes, const QByteArray& httpCharset, TSimpleRSS& rss, QString& error);
     TStored Store(TPloxaRSSChannel* channel, const TSimpleRSS& rss, TDownloadJob& job);
@@ -124,6 +131,7 @@ private:
     TDownloadManager& RefreshManager;
     TDownloadManager& FetchManager;
     TFeedStore Feeds;
+    TShutdownSignal Ending;
 
     // The check for stored articles and their insert are one step per refresh: two refreshes
     // of the same channel (timer and command) must not both take an article as new.

@@ -35,7 +35,7 @@ void TPloxaItemsList::UnregisterFrom(TPloxaCustomItem* item)
 
 void TPloxaItemsList::AddUnlocked(TPloxaCustomItem* item)
 {
-    Members.emplace(item, item->Id);
+    Members.insert(item, item->Id);
     if (IndexIds)
         ById.emplace(item->Id, item);
     if (IndexNames) {
@@ -56,7 +56,7 @@ void TPloxaItemsList::EraseUnlocked(TPloxaCustomItem* item)
     if (IndexNames)
         ByName.remove(JoinedName.take(item), item);
     if (IndexIds) {
-        auto [first, last] = ById.equal_range(member->second);
+        auto [first, last] = ById.equal_range(member.value());
         for (auto it = first; it != last; ++it) {
             if (it->second == item) {
                 ById.erase(it);
@@ -73,7 +73,7 @@ void TPloxaItemsList::Add(TPloxaCustomItem* item)
         return;
     std::lock_guard guard(Mutex);
     IsSorted = false;
-    if (Members.count(item))
+    if (Members.contains(item))
         return;
     RegisterWith(item);
     List.append(item);
@@ -86,7 +86,7 @@ void TPloxaItemsList::Insert(int index, TPloxaCustomItem* item)
         return;
     std::lock_guard guard(Mutex);
     IsSorted = false;
-    if (Members.count(item)) {
+    if (Members.contains(item)) {
         List.removeAt(List.indexOf(item));
     } else {
         RegisterWith(item);
@@ -99,7 +99,7 @@ void TPloxaItemsList::Remove(TPloxaCustomItem* item)
 {
     std::lock_guard guard(Mutex);
     IsSorted = false;
-    if (!item || !Members.count(item))
+    if (!item || !Members.contains(item))
         return;
     EraseUnlocked(item);
     UnregisterFrom(item);
@@ -108,7 +108,7 @@ void TPloxaItemsList::Remove(TPloxaCustomItem* item)
 void TPloxaItemsList::RemoveDestroyed(TPloxaCustomItem* item)
 {
     std::lock_guard guard(Mutex);
-    if (Members.count(item)) {
+    if (Members.contains(item)) {
         IsSorted = false;
         EraseUnlocked(item);
     }
@@ -185,7 +185,7 @@ TPloxaCustomItem* TPloxaItemsList::FindByName(const QString& name) const
 TPloxaCustomItem* TPloxaItemsList::Find(const TPloxaCustomItem* item) const
 {
     std::lock_guard guard(Mutex);
-    return Members.count(item) ? const_cast<TPloxaCustomItem*>(item) : nullptr;
+    return Members.contains(item) ? const_cast<TPloxaCustomItem*>(item) : nullptr;
 }
 
 bool TPloxaItemsList::Contains(const TPloxaCustomItem* item) const
@@ -196,7 +196,7 @@ bool TPloxaItemsList::Contains(const TPloxaCustomItem* item) const
 int TPloxaItemsList::IndexOf(const TPloxaCustomItem* item) const
 {
     std::lock_guard guard(Mutex);
-    if (!Members.count(item))
+    if (!Members.contains(item))
         return -1;
     return int(List.indexOf(const_cast<TPloxaCustomItem*>(item)));
 }

@@ -81,7 +81,8 @@ private:
     mutable std::recursive_mutex Mutex;
     QList<TPloxaCustomItem*> List;
     // Each member with the id it was indexed under.
-    std::unordered_map<const TPloxaCustomItem*, int> Members;
+    // Open addressing: no allocation per member, which every item load pays several times.
+    QHash<const TPloxaCustomItem*, int> Members;
     std::unordered_multimap<int, TPloxaCustomItem*> ById;
     QMultiHash<QString, TPloxaCustomItem*> ByName; // by the name each item had when it joined
     QHash<const TPloxaCustomItem*, QString> JoinedName;

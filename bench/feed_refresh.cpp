@@ -10,9 +10,9 @@
 #include "items/ploxaobjects.h"
 #include "items/ploxarsschannel.h"
 #include "net/downloadmanager.h"
+#include "storage/datamanager.h"
 #include <QCoreApplication>
 #include <QThread>
-#include "storage/datamanager.h"
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
@@ -37,7 +37,6 @@ void WaitWhileProcessingEvents(const std::function<bool()>& done)
     }
 }
 } // namespace
-
 
 namespace {
 constexpr int ChannelCount = 200;

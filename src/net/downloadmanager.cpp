@@ -86,8 +86,16 @@ void TDownloadManager::AddTask(const QString& url, TDownloadOwner owner, const Q
                                TDownloadProgressEvent onProgress, TDownloadEvent onComplete,
                                TDownloadEvent onStart)
 {
-    AddTask(TDownloadTask{url, isPost, postData, owner, std::move(onAuthorization), std::move(onProgress),
-                          std::move(onComplete), std::move(onStart), {}, 0});
+    AddTask(TDownloadTask{url,
+                          isPost,
+                          postData,
+                          owner,
+                          std::move(onAuthorization),
+                          std::move(onProgress),
+                          std::move(onComplete),
+                          std::move(onStart),
+                          {},
+                          0});
 }
 
 void TDownloadManager::Cancel(TDownloadOwner owner, bool silent)

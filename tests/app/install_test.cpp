@@ -89,7 +89,8 @@ TEST_F(InstallTest, EveryFileLandsInItsStandardPlaceAndNothingElseIsInstalled)
     QDirIterator built(builtResources.path(), QDir::Files, QDirIterator::Subdirectories);
     int resourceCount = 0;
     while (built.hasNext()) {
-        expected << Share() + QStringLiteral("ploxa/resources/") + builtResources.relativeFilePath(built.next());
+        expected << Share() + QStringLiteral("ploxa/resources/") +
+                        builtResources.relativeFilePath(built.next());
         ++resourceCount;
     }
     ASSERT_GT(resourceCount, 0);

@@ -428,7 +428,8 @@ TEST_F(DownloadManagerTest, ExtraHeadersSizeLimitAndNotModified)
         ASSERT_TRUE(WaitFor([&] { return CompletionCount() > before && Settled(); }, Patience));
         const TCompletion seen = Completions.last();
         if (c.Error.isEmpty())
-            EXPECT_TRUE(seen.ErrorText.isEmpty()) << c.Path.toStdString() << " " << seen.ErrorText.toStdString();
+            EXPECT_TRUE(seen.ErrorText.isEmpty())
+                << c.Path.toStdString() << " " << seen.ErrorText.toStdString();
         else
             EXPECT_TRUE(seen.ErrorText.contains(c.Error)) << seen.ErrorText.toStdString();
         if (c.Path == QLatin1String("/headers")) {

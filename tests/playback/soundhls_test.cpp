@@ -2,10 +2,10 @@
 // VOD and master playlists play through the same contract as shoutcast streams (positions,
 // titles, spectrum, recording, the end and the download callback), and broken ones fail
 // with an error code.
-#include "support/audiofixtures.h"
 #include "hlsfixtures.h"
 #include "playback/sound/sound.h"
 #include "playback/sound/sounderror.h"
+#include "support/audiofixtures.h"
 #include "support/hlsstandin.h"
 #include "support/waitfor.h"
 
@@ -115,7 +115,8 @@ TEST_F(SoundHlsTest, EveryKindOfPlaylistPlaysWithPositionsSpectrumAndHeaders)
         EXPECT_EQ(Sound::StreamGetFilePosition(channel, Sound::EFilePosition::End), -1);
         // The first segment may still be on its way on a loaded machine.
         EXPECT_TRUE(WaitFor(
-            [&] { return Sound::StreamGetFilePosition(channel, Sound::EFilePosition::Downloaded) > 0; }, 20000));
+            [&] { return Sound::StreamGetFilePosition(channel, Sound::EFilePosition::Downloaded) > 0; },
+            20000));
 
         ASSERT_TRUE(Sound::ChannelPlay(channel));
         ASSERT_TRUE(

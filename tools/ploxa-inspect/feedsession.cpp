@@ -1,9 +1,9 @@
 #include "feedsession.h"
 
 #include "items/ploxarsschannel.h"
+#include "util/localeid.h"
 #include <QCoreApplication>
 #include <QThread>
-#include "util/localeid.h"
 
 #include <QDir>
 
@@ -18,7 +18,6 @@ void WaitWhileProcessingEvents(const std::function<bool()>& done)
     }
 }
 } // namespace
-
 
 TFeedSession::TFeedSession(const QString& home)
 {

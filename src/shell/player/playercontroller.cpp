@@ -155,6 +155,9 @@ void TPlayerController::ReleaseItem(TPloxaCustomItem* item)
 {
     if (!item)
         return;
+    // The thread lets go first: it may be opening the item right now.
+    if (auto* media = dynamic_cast<TPloxaMediaItem*>(item))
+        Player->ReleaseItem(media);
     if (Player->Item.load() == item || Current == item)
         StopPlayback(false);
     if (Playlist == item)

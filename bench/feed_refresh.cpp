@@ -75,6 +75,14 @@ public:
             }
             response.set_content(Feeds.at(size_t(index)), "application/rss+xml");
         });
+        // Like a production server: small responses are not held back for the client's
+        // delayed acknowledgement.
+        Server.set_keep_alive_max_count(1000);
+        Server.set_socket_options([](socket_t sock) {
+            const int yes = 1;
+            setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+            setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof(yes));
+        });
         Port = Server.bind_to_any_port("127.0.0.1");
         Thread = std::thread([this] { Server.listen_after_bind(); });
         while (!Server.is_running())
@@ -199,7 +207,7 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.skipped)
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred)
                 Seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
     }
     std::map<std::string, double> Seconds;

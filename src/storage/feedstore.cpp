@@ -86,6 +86,29 @@ bool TFeedStore::IsArticleStored(int channelId, const QString& key)
                {channelId, key}) >= 1;
 }
 
+QSet<QString> TFeedStore::StoredKeys(int channelId, const QStringList& keys)
+{
+    constexpr qsizetype ChunkSize = 400; // well below SQLite's parameter limit
+    QSet<QString> stored;
+    for (qsizetype start = 0; start < keys.size(); start += ChunkSize) {
+        const QStringList chunk = keys.mid(start, ChunkSize);
+        QStringList marks;
+        TSqlParams params{channelId};
+        for (const QString& key : chunk) {
+            marks.append(QStringLiteral("?"));
+            params.append(key);
+        }
+        for (TRowSet row =
+                 Data.OpenQuery(QStringLiteral("SELECT url FROM ploxa_rss_article WHERE channel_id = ? AND "
+                                               "url IN (%1)")
+                                    .arg(marks.join(QLatin1Char(','))),
+                                params);
+             !row.Eof(); row.Next())
+            stored.insert(row.FieldStr("url"));
+    }
+    return stored;
+}
+
 int TFeedStore::MaxArticleId(int channelId)
 {
     return std::max(

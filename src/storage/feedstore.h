@@ -15,7 +15,9 @@
 #include "storage/sqlscript.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 class TDataManager;
 
@@ -68,6 +70,9 @@ public:
 
     // True when an article of the channel has this key as its url (exact comparison).
     bool IsArticleStored(int channelId, const QString& key);
+    // The keys among the given ones that an article of the channel already has; one query
+    // per few hundred keys instead of one per key.
+    QSet<QString> StoredKeys(int channelId, const QStringList& keys);
     // The highest article id of the channel; 0 when it has none.
     int MaxArticleId(int channelId);
     // Articles stored for the channel.

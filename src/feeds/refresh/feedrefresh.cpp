@@ -347,19 +347,22 @@ TFeedRefresh::TStored TFeedRefresh::Store(TPloxaRSSChannel* channel, const TSimp
     state.LastModified = QString::fromLatin1(job.Response().Header("Last-Modified"));
     script.Append(Feeds.BuildRefreshStateSave(channelId, state));
 
+    QStringList keys;
+    for (const TRSSItem& item : rss.Items)
+        keys.append(ArticleKey(item));
+
     std::lock_guard guard(StoreLock);
+    // The database answers, also when every article is loaded, because rows stored by an
+    // earlier refresh may not have reached the channel's children yet.
+    const QSet<QString> storedKeys = Feeds.StoredKeys(channelId, keys);
     // Keys met in this document: a feed that repeats a GUID or link stores it once.
     QSet<QString> seen;
+    qsizetype index = 0;
     for (const TRSSItem& item : rss.Items) {
-        const QString key = ArticleKey(item);
-        if (seen.contains(key))
+        const QString& key = keys.at(index++);
+        if (seen.contains(key) || storedKeys.contains(key))
             continue;
         seen.insert(key);
-        // The loaded articles answer most checks; the database answers the rest, also when
-        // every article is loaded, because rows stored by an earlier refresh may not have
-        // reached the channel yet.
-        if (channel->FindChildByUrl(key) || Feeds.IsArticleStored(channelId, key))
-            continue;
         const TRssArticleRecord record = ArticleRecord(item, channelId, key);
         script.Append(Data.BuildRssArticleInsert(record));
         ++stored.NewCount;

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <exception>
+#include <utility>
 
 namespace {
 bool SameFolder(const TFolderDesc& desc, int folderId, const QString& path)
@@ -93,6 +94,10 @@ void TMediaFolderSyncThread::Terminate()
 {
     TerminateRequested = true;
     Changed.notify_all();
+    {
+        std::lock_guard lock(BatchLock);
+    }
+    BatchHandled.notify_all();
 }
 
 int TMediaFolderSyncThread::QueueCount() const
@@ -150,6 +155,41 @@ void TMediaFolderSyncThread::Report(const std::function<void()>& fn)
         Qt::BlockingQueuedConnection);
 }
 
+void TMediaFolderSyncThread::WaitForBatchHandled()
+{
+    std::unique_lock lock(BatchLock);
+    BatchHandled.wait(lock, [this] { return !BatchInFlight || TerminateRequested; });
+}
+
+void TMediaFolderSyncThread::ReportFiles(int folderId, QList<TFoundFile> files)
+{
+    WaitForBatchHandled();
+    if (TerminateRequested || !OnFilesFound)
+        return;
+    if (QThread::currentThread() == OwnerContext->thread()) {
+        RunGuarded([&] { OnFilesFound(*this, folderId, files); });
+        return;
+    }
+    {
+        std::lock_guard lock(BatchLock);
+        BatchInFlight = true;
+    }
+    // Queued on the owner's context object: should the scanner be destroyed first, Qt drops the
+    // call together with that object.
+    QMetaObject::invokeMethod(
+        OwnerContext.get(),
+        [this, folderId, batch = std::move(files)] {
+            if (!TerminateRequested)
+                RunGuarded([&] { OnFilesFound(*this, folderId, batch); });
+            {
+                std::lock_guard lock(BatchLock);
+                BatchInFlight = false;
+            }
+            BatchHandled.notify_all();
+        },
+        Qt::QueuedConnection);
+}
+
 void TMediaFolderSyncThread::RunPass(const TFolderDesc& folder)
 {
     ++PassCount;
@@ -160,9 +200,8 @@ void TMediaFolderSyncThread::RunPass(const TFolderDesc& folder)
     QList<TFoundFile> batch;
     QElapsedTimer batchAge;
     const auto flush = [&] {
-        if (!batch.isEmpty() && OnFilesFound)
-            Report([&] { OnFilesFound(*this, id, batch); });
-        batch.clear();
+        if (!batch.isEmpty())
+            ReportFiles(id, std::exchange(batch, {}));
     };
     try {
         TLibraryStore store(Db);
@@ -197,6 +236,8 @@ void TMediaFolderSyncThread::RunPass(const TFolderDesc& folder)
         // The existence checks failed: the pass ends; what was missed is found next time.
         qCWarning(lcLibrary) << "scan of" << folder.Path << "ended early:" << error.what();
     }
+    // Reports queue in order, but IsIdle must not turn true before the last batch is stored.
+    WaitForBatchHandled();
     if (OnScanFinished)
         Report([&] { OnScanFinished(*this, id, folder.Path); });
 }

@@ -5,10 +5,11 @@
 // queues each new subfolder, so whole trees are covered breadth-first.
 //
 // Reports run on the owner's thread (the thread that created the scanner; the UI thread in the
-// program) while the scanner waits for them. Tags are read on the scanner thread, before the
-// report, so a slow or huge file never holds up the owner; new files travel in batches (in
-// listing order, a batch never spans a subfolder report) so the owner can store a batch in
-// one transaction. An unset callback is skipped.
+// program), in listing order. Tags are read on the scanner thread, so a slow or huge file never
+// holds up the owner. New files travel in batches the owner can store in one transaction; while
+// the owner stores one batch the scanner reads the tags of the next, but it never sends a batch
+// before the previous one was handled. Every other report waits until the owner has run it.
+// An unset callback is skipped.
 //
 // Lifecycle: created suspended on the owner's thread; Resume starts it; Terminate asks it to
 // stop after the current entry, after which no report is made. Destroying it terminates it and
@@ -55,8 +56,8 @@ public:
         std::function<void(TMediaFolderSyncThread& thread, int folderId, const QList<TFoundFile>& files)>;
 
     // Files reported in one batch at most, and the longest a found file waits for its batch.
-    static constexpr int BatchSize = 100;
-    static constexpr int BatchMilliseconds = 200;
+    static constexpr int BatchSize = 1000;
+    static constexpr int BatchMilliseconds = 500;
 
     explicit TMediaFolderSyncThread(TCustomDataManager& db);
     ~TMediaFolderSyncThread();
@@ -102,6 +103,10 @@ private:
     void RunPass(const TFolderDesc& folder);
     // Runs fn on the owner's thread and waits; skipped once terminated.
     void Report(const std::function<void()>& fn);
+    // Hands a batch of new files to the owner's thread without waiting for it to be stored,
+    // once the previous batch was handled.
+    void ReportFiles(int folderId, QList<TFoundFile> files);
+    void WaitForBatchHandled();
 
     TCustomDataManager& Db;
     std::unique_ptr<QObject> OwnerContext; // lives on the owner's thread
@@ -112,6 +117,11 @@ private:
     std::atomic<int> PassCount{0};
     std::atomic<int> UnlistableCount{0};
     std::atomic<int> TagErrorCount{0};
+
+    // Guards BatchInFlight.
+    std::mutex BatchLock;
+    std::condition_variable BatchHandled;
+    bool BatchInFlight = false;
 
     // Guards Queue and Scanning.
     mutable std::mutex QueueLock;

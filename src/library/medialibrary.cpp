@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -204,12 +205,27 @@ void TMediaLibrary::FilesFound(int folderId, const QList<TFoundFile>& files)
     bool began = false;
     try {
         LoadFolderFiles(folder);
-        // One transaction per batch: thousands of new files cost one commit each hundred.
+        // One transaction per batch: thousands of new files cost a few commits.
         Db.BeginTransaction();
         began = true;
-        for (const TFoundFile& found : files)
-            if (TPloxaMediaFile* file = AddFoundFile(folder, found))
-                added.append(file);
+        int firstId = -1;
+        int lastId = -1;
+        for (const TFoundFile& found : files) {
+            const int id = AddFoundFile(folder, found);
+            if (id < 0)
+                continue;
+            firstId = firstId < 0 ? id : std::min(firstId, id);
+            lastId = std::max(lastId, id);
+        }
+        // The new rows become items, read back in one query.
+        TLibraryStore store(Db);
+        TPloxaItemsList& fileList = RequireRegistry().MediaFileList;
+        for (TRowSet row = store.FileRowsBetween(folder->Id, firstId, lastId); firstId >= 0 && !row.Eof();
+             row.Next()) {
+            auto* file = FindOrLoadItem<TPloxaMediaFile>(fileList, row);
+            AddChildOnce(folder->Children, file);
+            added.append(file);
+        }
         Db.Commit();
     } catch (const std::exception& error) {
         if (began)
@@ -226,25 +242,18 @@ void TMediaLibrary::FilesFound(int folderId, const QList<TFoundFile>& files)
         OnFilesAdded(folder, added);
 }
 
-TPloxaMediaFile* TMediaLibrary::AddFoundFile(TPloxaMediaFolder* folder, const TFoundFile& found)
+int TMediaLibrary::AddFoundFile(TPloxaMediaFolder* folder, const TFoundFile& found)
 {
     try {
         const TMP3Tag& tag = found.Tag;
-        const int id = found.TagOk ? Db.AddMediaFile(folder->Id, found.Path, tag.Track, tag.Comment, tag.Year,
-                                                     tag.Album, tag.Artist, tag.Genre, tag.Title)
-                                   : Db.AddMediaFile(folder->Id, found.Path, 0, QString(), QString(),
-                                                     QString(), QString(), UnclassifiedGenre, QString());
-        TLibraryStore store(Db);
-        TRowSet row = store.FileRow(id);
-        if (row.Eof())
-            return nullptr;
-        auto* file = FindOrLoadItem<TPloxaMediaFile>(RequireRegistry().MediaFileList, row);
-        AddChildOnce(folder->Children, file);
-        return file;
+        return found.TagOk ? Db.AddMediaFile(folder->Id, found.Path, tag.Track, tag.Comment, tag.Year,
+                                             tag.Album, tag.Artist, tag.Genre, tag.Title)
+                           : Db.AddMediaFile(folder->Id, found.Path, 0, QString(), QString(), QString(),
+                                             QString(), UnclassifiedGenre, QString());
     } catch (const EDatabaseError& error) {
         ++ScanCounts.AddErrors;
         qCWarning(lcLibrary) << "cannot add" << found.Path << ":" << error.what();
-        return nullptr;
+        return -1;
     }
 }
 

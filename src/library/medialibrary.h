@@ -77,7 +77,8 @@ public:
 private:
     void FolderFound(int parentId, const QString& path);
     void FilesFound(int folderId, const QList<TFoundFile>& files);
-    TPloxaMediaFile* AddFoundFile(TPloxaMediaFolder* folder, const TFoundFile& found);
+    // The new row's id, or -1 when it could not be stored.
+    int AddFoundFile(TPloxaMediaFolder* folder, const TFoundFile& found);
     void AddTree(const QString& path, int parentId, int& rootId);
 
     TDataManager& Db;

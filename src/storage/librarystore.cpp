@@ -34,6 +34,14 @@ TRowSet TLibraryStore::FileRow(int fileId)
     return Db.OpenQuery(QStringLiteral("SELECT fil.*  FROM ploxa_media_file fil WHERE fil.id = ?"), {fileId});
 }
 
+TRowSet TLibraryStore::FileRowsBetween(int folderId, int firstId, int lastId)
+{
+    return Db.OpenQuery(
+        QStringLiteral("SELECT fil.*  FROM ploxa_media_file fil WHERE fil.folder_id = ? AND fil.id "
+                       "BETWEEN ? AND ? ORDER BY fil.id"),
+        {folderId, firstId, lastId});
+}
+
 TRowSet TLibraryStore::FolderRowsFrom(int fromId)
 {
     return Db.OpenQuery(

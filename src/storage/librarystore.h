@@ -23,6 +23,9 @@ public:
 
     TRowSet FolderRow(int folderId);
     TRowSet FileRow(int fileId);
+    // The file rows of a folder with ids from firstId to lastId, in id order: the rows a batch
+    // of additions just wrote, read back in one query.
+    TRowSet FileRowsBetween(int folderId, int firstId, int lastId);
     // Every folder row with an id of fromId or more, in id order.
     TRowSet FolderRowsFrom(int fromId);
     // Ids of the direct subfolders of a folder.

@@ -10,10 +10,10 @@
 #include "library/medialibrary.h"
 #include "storage/datamanager.h"
 
-#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QTextStream>
-#include <QThread>
+#include <QTimer>
 
 namespace {
 int Scan(const QStringList& args)
@@ -49,10 +49,14 @@ int Scan(const QStringList& args)
                 library.DeleteFolderIfVanished(mediaFolder);
             }
             scanner.Resume();
-            while (!scanner.IsIdle()) {
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-                QThread::msleep(1);
-            }
+            QEventLoop loop;
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+                if (scanner.IsIdle())
+                    loop.quit();
+            });
+            poll.start(5);
+            loop.exec();
             scanner.Terminate();
             const TLibraryScanCounts& counts = library.Counts();
             const int errors = scanner.FolderErrors() + scanner.TagErrors() + counts.AddErrors;

@@ -4,7 +4,7 @@
 // holds 10,000 stations, 200 feed channels with 100,000 articles, 20,000 media files (real,
 // empty files) and 1,000 books. Both homes have imported the shipped catalogue already, so each
 // start is an ordinary second start. Target: the large home at most 1.5 times the empty one.
-// Prints the resident memory after each start.
+// Also prints the time until the window is shown and the resident memory after each start.
 #include "items/ploxacustomitem.h"
 #include "items/ploxaobjects.h"
 #include "shell/frmmain.h"
@@ -14,8 +14,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -164,6 +166,7 @@ long ResidentKilobytes()
 struct TStartResult
 {
     double Seconds = 0;
+    double ShownSeconds = 0; // constructed, shown and its first events handled
     long ResidentKb = 0;
     int Stations = 0;
     int MediaFiles = 0;
@@ -179,11 +182,24 @@ TStartResult StartOnce(const TBenchHome& home)
     timer.start();
     auto window = std::make_unique<TFrmMain>(options);
     window->show();
-    while (!ListsFilled())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::processEvents();
+    const double shown = double(timer.nsecsElapsed()) / 1e9;
+    // Wait in the event loop (the loaders hand their results over to it) and look every few
+    // milliseconds; a busy loop here would take a core from the loaders.
+    QEventLoop wait;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &wait, [&wait] {
+        if (ListsFilled())
+            wait.quit();
+    });
+    check.start(2);
+    if (!ListsFilled())
+        wait.exec();
+    check.stop();
     QCoreApplication::processEvents();
     TStartResult result;
     result.Seconds = double(timer.nsecsElapsed()) / 1e9;
+    result.ShownSeconds = shown;
     result.ResidentKb = ResidentKilobytes();
     result.Stations = ItemRegistry->RadioStationList.Count();
     result.MediaFiles = ItemRegistry->MediaFileList.Count();
@@ -196,8 +212,10 @@ std::unique_ptr<TBenchHome> EmptyHome;
 std::unique_ptr<TBenchHome> LargeHome;
 double EmptySeconds = 0;
 double LargeSeconds = 0;
+double EmptyShown = 0;
+double LargeShown = 0;
 
-void Run(benchmark::State& state, const TBenchHome& home, double& best)
+void Run(benchmark::State& state, const TBenchHome& home, double& best, double& bestShown)
 {
     StartOnce(home); // the first start warms the file cache and loads Qt's plugins
     TStartResult last;
@@ -206,6 +224,8 @@ void Run(benchmark::State& state, const TBenchHome& home, double& best)
         state.SetIterationTime(last.Seconds);
         if (best == 0 || last.Seconds < best)
             best = last.Seconds;
+        if (bestShown == 0 || last.ShownSeconds < bestShown)
+            bestShown = last.ShownSeconds;
     }
     state.counters["resident_MB"] = double(last.ResidentKb) / 1024.0;
     state.counters["stations"] = last.Stations;
@@ -214,12 +234,12 @@ void Run(benchmark::State& state, const TBenchHome& home, double& best)
 
 void BM_StartEmptyHome(benchmark::State& state)
 {
-    Run(state, *EmptyHome, EmptySeconds);
+    Run(state, *EmptyHome, EmptySeconds, EmptyShown);
 }
 
 void BM_StartLargeHome(benchmark::State& state)
 {
-    Run(state, *LargeHome, LargeSeconds);
+    Run(state, *LargeHome, LargeSeconds, LargeShown);
 }
 
 } // namespace
@@ -237,9 +257,11 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     if (EmptySeconds > 0 && LargeSeconds > 0)
         std::printf(
-            "\nstart to lists filled, best of each: empty home %.0f ms, large home %.0f ms (target at "
-            "most 1.5x)\nratio %.2f\n",
-            EmptySeconds * 1000, LargeSeconds * 1000, LargeSeconds / EmptySeconds);
+            "\nwindow shown, best of each: empty home %.0f ms, large home %.0f ms (%.2fx)\n"
+            "start to lists filled, best of each: empty home %.0f ms, large home %.0f ms (target at most "
+            "1.5x)\nratio %.2f\n",
+            EmptyShown * 1000, LargeShown * 1000, LargeShown / EmptyShown, EmptySeconds * 1000,
+            LargeSeconds * 1000, LargeSeconds / EmptySeconds);
     LargeHome.reset();
     EmptyHome.reset();
     benchmark::Shutdown();

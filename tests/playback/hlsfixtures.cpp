@@ -98,17 +98,20 @@ QByteArrayList TsSegments(int count)
     return segments.mid(0, count);
 }
 
-QByteArrayList PackedAacSegments(int count, const QStringList& titles)
+QByteArray AdtsTone(int seconds)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("tone.aac");
-    if (!RunPipeline(ToneSource(count) +
+    if (!RunPipeline(ToneSource(seconds) +
                      QStringLiteral("audio/mpeg,stream-format=adts ! filesink location=\"%1\"").arg(path)))
         return {};
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray adts = file.readAll();
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArrayList PackedAacSegments(int count, const QStringList& titles)
+{
+    const QByteArray adts = AdtsTone(count);
     // Split into ADTS frames by the 13-bit frame length of each header.
     QByteArrayList frames;
     for (qsizetype at = 0; at + 7 <= adts.size();) {

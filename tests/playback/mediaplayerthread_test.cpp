@@ -2,12 +2,14 @@
 // files play, resume and end; stations resolve, buffer, play and show their titles; lost
 // connections, stalls and dead addresses lead to retries and switches.
 #include "audiofixtures.h"
+#include "hlsfixtures.h"
 #include "items/ploxamediaitem.h"
 #include "items/ploxaradiostation.h"
 #include "playback/currentchannel.h"
 #include "playback/mediaplayerthread.h"
 #include "playback/playerhost.h"
 #include "playback/sound/sound.h"
+#include "support/hlsstandin.h"
 #include "support/icystreamserver.h"
 #include "support/waitfor.h"
 
@@ -103,11 +105,18 @@ protected:
         Dir = new QTemporaryDir;
         ASSERT_TRUE(WriteMp3(Dir->filePath("tone.mp3"), SinePcm(5.0, 440.0)));
         Mp3 = new QByteArray(StreamMp3(4.0));
+        Hls = new THlsStandIn::TSegments;
+        Hls->Ts = TsSegments(24);
+        Hls->Packed = PackedAacSegments(24, {"Band One - First Song", "Band One - First Song",
+                                             "Band Two - Second Song", "Band Two - Second Song"});
+        ASSERT_EQ(Hls->Ts.size(), 24);
+        ASSERT_EQ(Hls->Packed.size(), 24);
     }
     static void TearDownTestSuite()
     {
         delete Dir;
         delete Mp3;
+        delete Hls;
     }
     void SetUp() override
     {
@@ -161,6 +170,7 @@ protected:
 
     static inline QTemporaryDir* Dir = nullptr;
     static inline QByteArray* Mp3 = nullptr;
+    static inline THlsStandIn::TSegments* Hls = nullptr;
     std::vector<std::unique_ptr<TPloxaMediaItem>> Items;
     TFakeHost Host;
     std::unique_ptr<TMediaPlayerThread> Player;
@@ -343,5 +353,78 @@ TEST_F(MediaPlayerThreadTest, StationWithoutAddressRetriesEverySecond)
     EXPECT_EQ(station.StreamUrls, QStringList{QString()});
     EXPECT_TRUE(station.MediaUrl.isEmpty());
     EXPECT_EQ(station.ErrorText, QString("Error #2: Can't open the file"));
+}
+TEST_F(MediaPlayerThreadTest, HlsStationsPlayWithTheirTitlesAndBitrate)
+{
+    THlsStandIn standIn(*Hls);
+    const struct
+    {
+        QString Path;
+        QString Title;
+        QString Bitrate;
+    } cases[] = {
+        {"/hls/packed/index.m3u8", "Band Two - Second Song", ""},
+        {"/hls/master.m3u8", "", "141"},
+        // An HLS playlist served as an M3U list stays one address.
+        {"/hls/live/index.m3u8?type=audio/x-mpegurl", "", ""},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.Path.toStdString());
+        TPloxaRadioStation& station = Make<TPloxaRadioStation>();
+        station.Name = "Loopback";
+        station.MediaUrl = standIn.Url(test.Path);
+        Play(station);
+        ASSERT_TRUE(WaitFor([&] { return IsPlaying() && PlayingSeconds() > 1.0; }, 40000))
+            << Text(station, &TPloxaMediaItem::ErrorText).toStdString();
+        {
+            std::lock_guard lock(station.PlayerTextLock);
+            EXPECT_EQ(station.StreamUrls, QStringList{station.MediaUrl});
+            EXPECT_EQ(station.StreamBitrate, test.Bitrate);
+            EXPECT_TRUE(station.ErrorText.isEmpty());
+        }
+        if (!test.Title.isEmpty()) {
+            ASSERT_TRUE(WaitFor([&] { return Title(station) == test.Title; }, 30000));
+            EXPECT_TRUE(Host.SongsSeen().contains("Loopback - " + test.Title));
+        }
+        Host.StopPlayback(false);
+    }
+}
+
+TEST_F(MediaPlayerThreadTest, HlsStreamThatEndsOrLosesASegmentReconnects)
+{
+    THlsStandIn standIn(*Hls);
+    TPloxaRadioStation& station = Make<TPloxaRadioStation>();
+    station.MediaUrl = standIn.Url("/hls/gap/index.m3u8");
+    Play(station);
+    // The missing segment ends the stream like a lost connection: the player reconnects.
+    ASSERT_TRUE(WaitFor([&] { return Host.ErrorsSeenAtStop().contains("Connection lost"); }, 60000));
+    ASSERT_TRUE(WaitFor([&] { return IsPlaying(); }, 30000));
+    EXPECT_GE(Player->Attempt(), 1);
+}
+
+TEST_F(MediaPlayerThreadTest, HlsAddressAnsweringHtmlOrNotFoundShowsTheErrorAndRetriesEverySecond)
+{
+    THlsStandIn standIn(*Hls);
+    const struct
+    {
+        QString Path;
+        QString Error;
+    } cases[] = {{"/hls/page.m3u8", "Error #41: Unsupported file format"},
+                 {"/hls/missing.m3u8", "Error #2: Can't open the file"}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.Path.toStdString());
+        TPloxaRadioStation& station = Make<TPloxaRadioStation>();
+        station.MediaUrl = standIn.Url(test.Path);
+        Play(station);
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                return Player->Attempt() >= 2 && Text(station, &TPloxaMediaItem::ErrorText) == test.Error;
+            },
+            30000))
+            << Text(station, &TPloxaMediaItem::ErrorText).toStdString();
+        // One request for the resolution, then one a second: no busy loop.
+        EXPECT_LE(standIn.Hits(test.Path.toUtf8()), Player->Attempt() + 3);
+        Host.StopPlayback(false);
+    }
 }
 } // namespace

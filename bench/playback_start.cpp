@@ -18,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <cmath>
@@ -288,23 +289,34 @@ bool MakeMp3()
     return !Mp3.isEmpty();
 }
 
+// Ten seconds of AAC in one transport stream, cut into one-second segments at program
+// association tables.
 bool MakeHlsSegments()
 {
-    const QString pattern = Folder->filePath("seg%05d.ts");
+    constexpr int Seconds = 10;
+    const QString path = Folder->filePath("bench.ts");
     QProcess make;
     make.start("gst-launch-1.0",
-               {"-q", "audiotestsrc", "num-buffers=430", "!", "audio/x-raw,rate=44100,channels=2", "!",
-                "avenc_aac", "!", "aacparse", "!", "splitmuxsink", "muxer=mpegtsmux",
-                "max-size-time=1000000000", "location=" + pattern});
+               {"-q", "audiotestsrc", "num-buffers=431", "!", "audio/x-raw,rate=44100,channels=2", "!",
+                "avenc_aac", "!", "aacparse", "!", "mpegtsmux", "!", "filesink", "location=" + path});
     if (!make.waitForFinished(60000) || make.exitCode() != 0)
         return false;
-    for (int i = 0;; ++i) {
-        QFile file(Folder->filePath(QStringLiteral("seg%1.ts").arg(i, 5, 10, QLatin1Char('0'))));
-        if (!file.open(QIODevice::ReadOnly))
-            break;
-        HlsSegments.append(file.readAll());
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray ts = file.readAll();
+    QList<qsizetype> tables;
+    for (qsizetype at = 0; at + 188 <= ts.size(); at += 188)
+        if (ts[at] == 0x47 && (((uchar(ts[at + 1]) & 0x1F) << 8) | uchar(ts[at + 2])) == 0)
+            tables.append(at);
+    qsizetype start = 0;
+    for (int i = 1; i <= Seconds; ++i) {
+        const auto next = std::lower_bound(tables.begin(), tables.end(), ts.size() * i / Seconds);
+        const qsizetype end = i == Seconds || next == tables.end() ? ts.size() : *next;
+        HlsSegments.append(ts.mid(start, end - start));
+        start = end;
     }
-    return !HlsSegments.isEmpty();
+    return !HlsSegments.isEmpty() && !HlsSegments.last().isEmpty();
 }
 } // namespace
 

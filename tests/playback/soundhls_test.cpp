@@ -98,7 +98,7 @@ TEST_F(SoundHlsTest, EveryKindOfPlaylistPlaysWithPositionsSpectrumAndHeaders)
         {"/hls/live/index.m3u8?type=text/plain", ""},
         {"/hls/packed/index.m3u8", ""},
         {"/hls/vod/index.m3u8", ""},
-        {"/hls/master.m3u8", "BANDWIDTH=140800,CODECS=\"mp4a.40.2\""},
+        {"/hls/master.m3u8", "BANDWIDTH="},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.Path.toStdString());
@@ -125,7 +125,13 @@ TEST_F(SoundHlsTest, EveryKindOfPlaylistPlaysWithPositionsSpectrumAndHeaders)
         EXPECT_TRUE(Sound::ChannelGetFft(channel, spectrum));
         EXPECT_GT(*std::max_element(spectrum.begin(), spectrum.end()), 0.01f);
         const QByteArrayList variant = Sound::ChannelGetTags(channel, Sound::ETagKind::Variant);
-        EXPECT_EQ(variant.value(0), test.Variant);
+        // The demuxer picks the variant by the bandwidth it measures; either is one of the two.
+        if (test.Variant.isEmpty())
+            EXPECT_TRUE(variant.isEmpty());
+        else
+            EXPECT_TRUE(variant.value(0) == "BANDWIDTH=140800,CODECS=\"mp4a.40.2\"" ||
+                        variant.value(0) == "BANDWIDTH=64000,CODECS=\"mp4a.40.2\"")
+                << variant.value(0).constData();
         EXPECT_EQ(log->Ends, 0);
         ASSERT_TRUE(Sound::StreamFree(channel));
         Opened.clear();

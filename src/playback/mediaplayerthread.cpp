@@ -407,6 +407,12 @@ void TMediaPlayerThread::OpenStation(TPloxaMediaItem& item)
         return;
     }
     Sound::ChannelPlay(channel);
+    // A stream that ended while it opened (an adaptive stream whose segment failed at once)
+    // told the download callback while Opening was set; it still needs its reconnection.
+    if (Sound::ChannelIsActive(channel) == Sound::EChannelState::Stopped && Item == &item && !Stopping) {
+        RetryRequested = true;
+        SetText(item, &TPloxaMediaItem::ErrorText, Translate(QStringLiteral("Connection lost")));
+    }
 }
 
 void TMediaPlayerThread::BuildStreamUrls(TPloxaMediaItem& item)

@@ -1,10 +1,11 @@
 #include "hlsfixtures.h"
 
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gst/gst.h>
+
+#include <algorithm>
 
 namespace {
 constexpr int SamplesPerFrame = 1024;
@@ -76,39 +77,60 @@ QByteArray Id3Tag(quint64 timestamp90k, const QString& title)
     }
     return QByteArray("ID3\4\0\0", 6) + SyncSafe(quint32(frames.size())) + frames;
 }
+// Cuts a transport stream of constant bitrate into count pieces of about equal length, each
+// starting at a program association table so a demuxer can begin there.
+QByteArrayList SplitTransportStream(const QByteArray& ts, int count)
+{
+    constexpr qsizetype PacketSize = 188;
+    QList<qsizetype> tables;
+    for (qsizetype at = 0; at + PacketSize <= ts.size(); at += PacketSize) {
+        const auto* packet = reinterpret_cast<const uchar*>(ts.constData() + at);
+        if (packet[0] != 0x47)
+            return {};
+        if ((((packet[1] & 0x1F) << 8) | packet[2]) == 0)
+            tables.append(at);
+    }
+    QList<qsizetype> starts;
+    for (int i = 0; i < count; ++i) {
+        const qsizetype wanted = ts.size() * i / count;
+        const auto table = std::lower_bound(tables.begin(), tables.end(), wanted);
+        if (table == tables.end() || (!starts.isEmpty() && *table <= starts.last()))
+            return {};
+        starts.append(i == 0 ? 0 : *table);
+    }
+    QByteArrayList segments;
+    for (int i = 0; i < count; ++i)
+        segments.append(ts.mid(starts[i], (i + 1 < count ? starts[i + 1] : ts.size()) - starts[i]));
+    return segments;
+}
 } // namespace
 
 QByteArrayList TsSegments(int count)
 {
     QTemporaryDir dir;
-    if (!RunPipeline(ToneSource(count) + QStringLiteral("splitmuxsink muxer=mpegtsmux max-size-time=%1 "
-                                                        "location=\"%2\"")
-                                             .arg(GST_SECOND)
-                                             .arg(dir.filePath("seg%05d.ts"))))
-        return {};
-    QByteArrayList segments;
-    for (const QString& name : QDir(dir.path()).entryList({"seg*.ts"}, QDir::Files, QDir::Name)) {
-        QFile file(dir.filePath(name));
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        segments.append(file.readAll());
-    }
-    if (segments.size() < count)
-        return {};
-    return segments.mid(0, count);
-}
-
-QByteArrayList PackedAacSegments(int count, const QStringList& titles)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath("tone.aac");
-    if (!RunPipeline(ToneSource(count) +
-                     QStringLiteral("audio/mpeg,stream-format=adts ! filesink location=\"%1\"").arg(path)))
+    const QString path = dir.filePath("tone.ts");
+    if (!RunPipeline(ToneSource(count) + QStringLiteral("mpegtsmux ! filesink location=\"%1\"").arg(path)))
         return {};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const QByteArray adts = file.readAll();
+    return SplitTransportStream(file.readAll(), count);
+}
+
+QByteArray AdtsTone(int seconds)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("tone.aac");
+    if (!RunPipeline(ToneSource(seconds) +
+                     QStringLiteral("audio/mpeg,stream-format=adts ! filesink location=\"%1\"").arg(path)))
+        return {};
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArrayList PackedAacSegments(int count, const QStringList& titles)
+{
+    const QByteArray adts = AdtsTone(count);
     // Split into ADTS frames by the 13-bit frame length of each header.
     QByteArrayList frames;
     for (qsizetype at = 0; at + 7 <= adts.size();) {

@@ -7,5 +7,7 @@
 
 // Empty on failure.
 QByteArrayList TsSegments(int count);
+// The tone as one ADTS stream, as shoutcast servers send AAC and HE-AAC.
+QByteArray AdtsTone(int seconds);
 // titles: "Artist - Title" per segment, used round robin; empty leaves the titles out.
 QByteArrayList PackedAacSegments(int count, const QStringList& titles);

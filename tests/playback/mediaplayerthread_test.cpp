@@ -2,6 +2,7 @@
 // files play, resume and end; stations resolve, buffer, play and show their titles; lost
 // connections, stalls and dead addresses lead to retries and switches; a station deleted
 // while it opens is let go of at once.
+#include "hlsfixtures.h"
 #include "items/ploxamediaitem.h"
 #include "items/ploxaradiostation.h"
 #include "playback/currentchannel.h"
@@ -9,6 +10,7 @@
 #include "playback/playerhost.h"
 #include "playback/sound/sound.h"
 #include "support/audiofixtures.h"
+#include "support/hlsstandin.h"
 #include "support/icystreamserver.h"
 #include "support/testhttpserver.h"
 #include "support/waitfor.h"
@@ -106,11 +108,18 @@ protected:
         Dir = new QTemporaryDir;
         ASSERT_TRUE(WriteMp3(Dir->filePath("tone.mp3"), SinePcm(5.0, 440.0)));
         Mp3 = new QByteArray(StreamMp3(4.0));
+        Hls = new THlsStandIn::TSegments;
+        Hls->Ts = TsSegments(24);
+        Hls->Packed = PackedAacSegments(24, {"Band One - First Song", "Band One - First Song",
+                                             "Band Two - Second Song", "Band Two - Second Song"});
+        ASSERT_EQ(Hls->Ts.size(), 24);
+        ASSERT_EQ(Hls->Packed.size(), 24);
     }
     static void TearDownTestSuite()
     {
         delete Dir;
         delete Mp3;
+        delete Hls;
     }
     void SetUp() override
     {
@@ -164,6 +173,7 @@ protected:
 
     static inline QTemporaryDir* Dir = nullptr;
     static inline QByteArray* Mp3 = nullptr;
+    static inline THlsStandIn::TSegments* Hls = nullptr;
     std::vector<std::unique_ptr<TPloxaMediaItem>> Items;
     TFakeHost Host;
     std::unique_ptr<TMediaPlayerThread> Player;
@@ -432,5 +442,84 @@ TEST_F(MediaPlayerThreadTest, ReleaseWhileTheThreadWaitsForTheUiThreadDoesNotDea
     EXPECT_EQ(Host.Played.load(), nullptr);
     EXPECT_EQ(Player->Item.load(), nullptr);
     EXPECT_FALSE(Player->Opening);
+}
+
+TEST_F(MediaPlayerThreadTest, HlsStationsPlayWithTheirTitlesAndBitrate)
+{
+    THlsStandIn standIn(*Hls);
+    const struct
+    {
+        QString Path;
+        QString Title;
+        QString Bitrate;
+    } cases[] = {
+        {"/hls/packed/index.m3u8", "Band Two - Second Song", ""},
+        {"/hls/master.m3u8", "", "141"},
+        // An HLS playlist served as an M3U list stays one address.
+        {"/hls/live/index.m3u8?type=audio/x-mpegurl", "", ""},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.Path.toStdString());
+        TPloxaRadioStation& station = Make<TPloxaRadioStation>();
+        station.Name = "Loopback";
+        station.MediaUrl = standIn.Url(test.Path);
+        Play(station);
+        ASSERT_TRUE(WaitFor([&] { return IsPlaying() && PlayingSeconds() > 1.0; }, 40000))
+            << Text(station, &TPloxaMediaItem::ErrorText).toStdString();
+        {
+            std::lock_guard lock(station.PlayerTextLock);
+            EXPECT_EQ(station.StreamUrls, QStringList{station.MediaUrl});
+            // A master playlist's variant is the demuxer's choice by measured bandwidth.
+            if (test.Bitrate == "141")
+                EXPECT_TRUE(station.StreamBitrate == "141" || station.StreamBitrate == "64")
+                    << station.StreamBitrate.toStdString();
+            else
+                EXPECT_EQ(station.StreamBitrate, test.Bitrate);
+            EXPECT_TRUE(station.ErrorText.isEmpty());
+        }
+        if (!test.Title.isEmpty()) {
+            ASSERT_TRUE(WaitFor([&] { return Title(station) == test.Title; }, 30000));
+            EXPECT_TRUE(Host.SongsSeen().contains("Loopback - " + test.Title));
+        }
+        Host.StopPlayback(false);
+    }
+}
+
+TEST_F(MediaPlayerThreadTest, HlsStreamThatEndsOrLosesASegmentReconnects)
+{
+    THlsStandIn standIn(*Hls);
+    TPloxaRadioStation& station = Make<TPloxaRadioStation>();
+    station.MediaUrl = standIn.Url("/hls/gap/index.m3u8");
+    Play(station);
+    // The missing segment ends the stream like a lost connection: the player reconnects.
+    ASSERT_TRUE(WaitFor([&] { return Host.ErrorsSeenAtStop().contains("Connection lost"); }, 60000));
+    ASSERT_TRUE(WaitFor([&] { return IsPlaying(); }, 30000));
+    EXPECT_GE(Player->Attempt(), 1);
+}
+
+TEST_F(MediaPlayerThreadTest, HlsAddressAnsweringHtmlOrNotFoundShowsTheErrorAndRetriesEverySecond)
+{
+    THlsStandIn standIn(*Hls);
+    const struct
+    {
+        QString Path;
+        QString Error;
+    } cases[] = {{"/hls/page.m3u8", "Error #41: Unsupported file format"},
+                 {"/hls/missing.m3u8", "Error #2: Can't open the file"}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.Path.toStdString());
+        TPloxaRadioStation& station = Make<TPloxaRadioStation>();
+        station.MediaUrl = standIn.Url(test.Path);
+        Play(station);
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                return Player->Attempt() >= 2 && Text(station, &TPloxaMediaItem::ErrorText) == test.Error;
+            },
+            30000))
+            << Text(station, &TPloxaMediaItem::ErrorText).toStdString();
+        // One request for the resolution, then one a second: no busy loop.
+        EXPECT_LE(standIn.Hits(test.Path.toUtf8()), Player->Attempt() + 3);
+        Host.StopPlayback(false);
+    }
 }
 } // namespace

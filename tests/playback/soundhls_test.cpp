@@ -7,12 +7,14 @@
 #include "playback/sound/sounderror.h"
 #include "support/audiofixtures.h"
 #include "support/hlsstandin.h"
+#include "support/testhttpserver.h"
 #include "support/waitfor.h"
 
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -96,7 +98,7 @@ TEST_F(SoundHlsTest, EveryKindOfPlaylistPlaysWithPositionsSpectrumAndHeaders)
         {"/hls/live/index.m3u8?type=text/plain", ""},
         {"/hls/packed/index.m3u8", ""},
         {"/hls/vod/index.m3u8", ""},
-        {"/hls/master.m3u8", "BANDWIDTH=140800,CODECS=\"mp4a.40.2\""},
+        {"/hls/master.m3u8", "BANDWIDTH="},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.Path.toStdString());
@@ -126,7 +128,13 @@ TEST_F(SoundHlsTest, EveryKindOfPlaylistPlaysWithPositionsSpectrumAndHeaders)
         EXPECT_TRUE(Sound::ChannelGetFft(channel, spectrum));
         EXPECT_GT(*std::max_element(spectrum.begin(), spectrum.end()), 0.01f);
         const QByteArrayList variant = Sound::ChannelGetTags(channel, Sound::ETagKind::Variant);
-        EXPECT_EQ(variant.value(0), test.Variant);
+        // The demuxer picks the variant by the bandwidth it measures; either is one of the two.
+        if (test.Variant.isEmpty())
+            EXPECT_TRUE(variant.isEmpty());
+        else
+            EXPECT_TRUE(variant.value(0) == "BANDWIDTH=140800,CODECS=\"mp4a.40.2\"" ||
+                        variant.value(0) == "BANDWIDTH=64000,CODECS=\"mp4a.40.2\"")
+                << variant.value(0).constData();
         EXPECT_EQ(log->Ends, 0);
         ASSERT_TRUE(Sound::StreamFree(channel));
         Opened.clear();
@@ -224,5 +232,28 @@ TEST_F(SoundHlsTest, FreeingALiveStreamStopsFetchingIt)
     QThread::msleep(2500);
     EXPECT_EQ(StandIn->Hits("/hls/"), requests);
     EXPECT_EQ(Sound::ChannelIsActive(channel), Sound::EChannelState::Stopped);
+}
+// Shoutcast AAC and HE-AAC stay on our own reader: neither type is mistaken for a playlist.
+TEST_F(SoundHlsTest, ShoutcastAacStreamsStillPlay)
+{
+    const QByteArray adts = AdtsTone(6);
+    ASSERT_FALSE(adts.isEmpty());
+    TTestHttpServer server(TTestHttpServer::EScheme::Http, [&adts](httplib::Server& http) {
+        http.Get("/aac", [&adts](const httplib::Request& request, httplib::Response& response) {
+            response.set_header("icy-br", "64");
+            response.set_content(adts.toStdString(), request.get_param_value("type"));
+        });
+    });
+    for (const char* type : {"audio/aac", "audio/aacp"}) {
+        SCOPED_TRACE(type);
+        const HSOUND channel = Open(server.Url(QStringLiteral("/aac?type=") + type));
+        ASSERT_NE(channel, 0u) << Sound::ErrorGetCode();
+        EXPECT_NE(Sound::StreamGetFilePosition(channel, Sound::EFilePosition::End), -1);
+        ASSERT_TRUE(Sound::ChannelPlay(channel));
+        ASSERT_TRUE(WaitFor([&] { return Sound::ChannelGetPosition(channel) > BytesPerSecond; }, 20000));
+        EXPECT_TRUE(Sound::ChannelGetTags(channel, Sound::ETagKind::HttpHeaders).contains("icy-br: 64"));
+        ASSERT_TRUE(Sound::StreamFree(channel));
+        Opened.clear();
+    }
 }
 } // namespace

@@ -77,8 +77,11 @@ int VariantOfSegment(const QList<TVariant>& variants, const QString& segmentUri)
     bool tie = false;
     for (int i = 0; i < variants.size(); ++i) {
         const QString uri = variants[i].Uri.toString();
-        // Only what follows the variant's folder tells variants in one folder apart.
+        // A segment lies in its variant's folder; what follows tells variants of one folder apart.
+        const qsizetype folder = uri.lastIndexOf(QLatin1Char('/')) + 1;
         const qsizetype length = CommonPrefix(uri, segmentUri);
+        if (folder <= 0 || length < folder)
+            continue;
         if (length > bestLength) {
             best = i;
             bestLength = length;

@@ -29,8 +29,8 @@ struct TVariant
 // empty for a media playlist.
 QList<TVariant> ParseVariants(const QByteArray& playlist, const QUrl& base);
 
-// The variant a segment address belongs to: the one whose address shares the longest leading
-// part with it beyond their common folder; -1 when none stands out.
+// The variant a segment address belongs to: among the variants whose folder holds the segment,
+// the one sharing the longest leading part with it; -1 when none or several stand out.
 int VariantOfSegment(const QList<TVariant>& variants, const QString& segmentUri);
 
 // A timed ID3 title in the shoutcast form the player reads ("StreamTitle='Artist - Title';").

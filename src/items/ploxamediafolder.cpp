@@ -59,6 +59,7 @@ int TPloxaMediaFolder::LoadChildren(int)
     // Rows of files gone from disk leave in one pass once the folder's rows are read.
     db.ExecForEach(QStringLiteral("DELETE FROM ploxa_media_file WHERE id = ?"), vanished);
     VanishedFilesRemoved += int(vanished.size());
+    FolderVanished = treePresent && ParentId != 0 && !NativePathExists(FolderPath);
     LoadState = 2;
     return count;
 }

@@ -32,4 +32,7 @@ public:
     bool Linked = false;
     // Rows of vanished files deleted by LoadChildren so far.
     std::atomic<int> VanishedFilesRemoved{0};
+    // Set by LoadChildren (on the loader's thread) when the folder itself is gone from disk
+    // while its tree is present: the window may then delete it without touching the disk.
+    std::atomic<bool> FolderVanished{false};
 };

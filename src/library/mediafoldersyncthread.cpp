@@ -6,11 +6,8 @@
 #include "library/librarylog.h"
 #include "storage/librarystore.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QThread>
 
-#include <chrono>
 #include <exception>
 #include <utility>
 
@@ -39,17 +36,15 @@ TMediaFolderSyncThread::TMediaFolderSyncThread(TCustomDataManager& db)
 
 TMediaFolderSyncThread::~TMediaFolderSyncThread()
 {
+    Stop();
+}
+
+void TMediaFolderSyncThread::Stop()
+{
+    // Terminate abandons a report the scanner may be waiting for, so a plain join does.
     Terminate();
-    if (!Thread.joinable())
-        return;
-    const bool onOwner = QThread::currentThread() == OwnerContext->thread();
-    while (!LoopEnded) {
-        // A report the scanner is waiting for must run (and be skipped) before it can stop.
-        if (onOwner && QCoreApplication::instance())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    Thread.join();
+    if (Thread.joinable())
+        Thread.join();
 }
 
 void TMediaFolderSyncThread::Enqueue(int folderId, const QString& path)
@@ -93,6 +88,7 @@ void TMediaFolderSyncThread::Resume()
 void TMediaFolderSyncThread::Terminate()
 {
     TerminateRequested = true;
+    ReportsEnded.Begin();
     Changed.notify_all();
     {
         std::lock_guard lock(BatchLock);
@@ -135,24 +131,13 @@ void TMediaFolderSyncThread::Loop()
         std::lock_guard lock(QueueLock);
         Scanning = false;
     }
-    LoopEnded = true;
 }
 
 void TMediaFolderSyncThread::Report(const std::function<void()>& fn)
 {
     if (TerminateRequested)
         return;
-    if (QThread::currentThread() == OwnerContext->thread()) {
-        RunGuarded(fn);
-        return;
-    }
-    QMetaObject::invokeMethod(
-        OwnerContext.get(),
-        [this, &fn] {
-            if (!TerminateRequested)
-                RunGuarded(fn);
-        },
-        Qt::BlockingQueuedConnection);
+    RunOnUiThreadUnlessShutdown([&fn] { RunGuarded(fn); }, ReportsEnded);
 }
 
 void TMediaFolderSyncThread::WaitForBatchHandled()
@@ -166,7 +151,7 @@ void TMediaFolderSyncThread::ReportFiles(int folderId, QList<TFoundFile> files)
     WaitForBatchHandled();
     if (TerminateRequested || !OnFilesFound)
         return;
-    if (QThread::currentThread() == OwnerContext->thread()) {
+    if (IsUiThread()) {
         RunGuarded([&] { OnFilesFound(*this, folderId, files); });
         return;
     }
@@ -174,8 +159,8 @@ void TMediaFolderSyncThread::ReportFiles(int folderId, QList<TFoundFile> files)
         std::lock_guard lock(BatchLock);
         BatchInFlight = true;
     }
-    // Queued on the owner's context object: should the scanner be destroyed first, Qt drops the
-    // call together with that object.
+    // Queued on the context object: should the scanner be destroyed first, Qt drops the call
+    // together with that object.
     QMetaObject::invokeMethod(
         OwnerContext.get(),
         [this, folderId, batch = std::move(files)] {

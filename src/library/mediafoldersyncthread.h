@@ -4,19 +4,21 @@
 // know yet; it never writes to the database itself. Its owner adds what is reported and
 // queues each new subfolder, so whole trees are covered breadth-first.
 //
-// Reports run on the owner's thread (the thread that created the scanner; the UI thread in the
-// program), in listing order. Tags are read on the scanner thread, so a slow or huge file never
+// Reports run on the UI thread (the application object's thread, which must also create the
+// scanner; without an application object they run on the scanner thread), in listing order. Tags are read on the scanner thread, so a slow or huge file never
 // holds up the owner. New files travel in batches the owner can store in one transaction; while
 // the owner stores one batch the scanner reads the tags of the next, but it never sends a batch
 // before the previous one was handled. Every other report waits until the owner has run it.
 // An unset callback is skipped.
 //
-// Lifecycle: created suspended on the owner's thread; Resume starts it; Terminate asks it to
-// stop after the current entry, after which no report is made. Destroying it terminates it and
-// waits, processing the owner's events meanwhile. Enqueue, EnqueueFirst and Resume are called
-// on the owner's thread.
+// Lifecycle: created suspended on the UI thread; Resume starts it; Terminate asks it to stop
+// after the current entry, after which no report is made: a report the scanner waits for is
+// abandoned (platform/uihandover.h), so Stop and the destructor simply join the thread, with
+// no event processed meanwhile. Enqueue, EnqueueFirst, Resume, Terminate and Stop are called
+// on the UI thread.
 #include "library/mp3tag.h"
 #include "net/threadpriority.h"
+#include "platform/uihandover.h"
 
 #include <QList>
 #include <QObject>
@@ -85,6 +87,8 @@ public:
     // Starts the thread; later calls do nothing.
     void Resume();
     void Terminate();
+    // Terminates and waits until the thread has ended.
+    void Stop();
     bool Terminated() const { return TerminateRequested; }
 
     int QueueCount() const;
@@ -101,7 +105,7 @@ private:
     void Add(int folderId, const QString& path, bool first);
     void Loop();
     void RunPass(const TFolderDesc& folder);
-    // Runs fn on the owner's thread and waits; skipped once terminated.
+    // Runs fn on the UI thread and waits; skipped once terminated.
     void Report(const std::function<void()>& fn);
     // Hands a batch of new files to the owner's thread without waiting for it to be stored,
     // once the previous batch was handled.
@@ -109,11 +113,12 @@ private:
     void WaitForBatchHandled();
 
     TCustomDataManager& Db;
-    std::unique_ptr<QObject> OwnerContext; // lives on the owner's thread
+    std::unique_ptr<QObject> OwnerContext; // lives on the UI thread; batches queue on it
+    // Begun by Terminate: a report not yet started is abandoned.
+    TShutdownSignal ReportsEnded;
     std::atomic<EThreadPriority> Priority{EThreadPriority::Lowest};
     std::atomic<bool> TerminateRequested{false};
     std::atomic<bool> Started{false};
-    std::atomic<bool> LoopEnded{false};
     std::atomic<int> PassCount{0};
     std::atomic<int> UnlistableCount{0};
     std::atomic<int> TagErrorCount{0};

@@ -77,8 +77,8 @@ TMediaLibrary::TMediaLibrary(TDataManager& db, TMediaFolderSyncThread& scanner) 
 
 QString TMediaLibrary::ScanStatusText(const QString& path)
 {
-    QString text = Translate(QStringLiteral("Scanning %s...")).replace(QLatin1String("%s"), path);
-    return text.replace(QLatin1Char('&'), QLatin1String("&&"));
+    // Shown in a plain label, where "&" is no mnemonic: the path stays as it is.
+    return Translate(QStringLiteral("Scanning %s...")).replace(QLatin1String("%s"), path);
 }
 
 int TMediaLibrary::AddFolderTree(const QString& path)
@@ -160,11 +160,16 @@ void TMediaLibrary::LoadFolderFiles(TPloxaMediaFolder* folder)
     ScanCounts.FilesRemoved += folder->VanishedFilesRemoved - removedBefore;
 }
 
-void TMediaLibrary::RefreshAll()
+void TMediaLibrary::EnqueueAll()
 {
     for (TPloxaCustomItem* item : RequireRegistry().MediaFolderList.Snapshot())
         if (item->Kind() == EItemKind::MediaFolder && item->Id >= 0)
             Thread.Enqueue(item->Id, static_cast<TPloxaMediaFolder*>(item)->FolderPath);
+}
+
+void TMediaLibrary::RefreshAll()
+{
+    EnqueueAll();
     Thread.Resume();
 }
 
@@ -290,8 +295,11 @@ void TMediaLibrary::DeleteFolderTree(TPloxaMediaFolder* folder)
     }
     QList<TPloxaMediaFolder*> items;
     CollectDeepestFirst(folder, items);
-    for (TPloxaMediaFolder* item : items)
+    for (TPloxaMediaFolder* item : items) {
+        if (OnFolderRemoving)
+            OnFolderRemoving(item);
         delete item;
+    }
     PruneEmptyNodes();
 }
 

@@ -41,6 +41,8 @@ public:
     std::function<void(const QString& text)> OnScanStatus;
     // Called before a file item is destroyed with its folder (stop it when it is playing).
     std::function<void(TPloxaMediaFile* file)> OnFileRemoving;
+    // Called before a folder item is destroyed (drop every reference: lists, loaders).
+    std::function<void(TPloxaMediaFolder* folder)> OnFolderRemoving;
 
     // Adds the folder and every folder below it in one transaction (rolled back and raised
     // on failure), then loads the new rows as items and queues them for scanning. A folder
@@ -55,7 +57,10 @@ public:
     // Loads the folder's files now (when not loaded yet), counting the vanished rows removed.
     void LoadFolderFiles(TPloxaMediaFolder* folder);
 
-    // Queues every folder of the registry for scanning (the refresh command) and resumes.
+    // Queues every folder of the registry for scanning (start-up: the folders loaded before
+    // the library existed).
+    void EnqueueAll();
+    // EnqueueAll, then resumes the scanner (the refresh command).
     void RefreshAll();
 
     // Deletes the folder with its files and every folder below it, deepest first, in one
@@ -68,7 +73,7 @@ public:
     // empty the library. Roots are the user's own and stay. True when it was deleted.
     bool DeleteFolderIfVanished(TPloxaMediaFolder* folder);
 
-    // The translated "Scanning %s..." with the path, every "&" doubled to show literally.
+    // The translated "Scanning %s..." with the path, for a plain-text label ("&" stays "&").
     static QString ScanStatusText(const QString& path);
 
     const TLibraryScanCounts& Counts() const { return ScanCounts; }

@@ -27,6 +27,7 @@
 #include "shell/frame/modebar.h"
 #include "shell/frame/traycontroller.h"
 #include "shell/frame/windowplacement.h"
+#include "shell/library/librarycontroller.h"
 #include "shell/lists/categorylists.h"
 #include "shell/lists/itemlistmodel.h"
 #include "shell/player/playercontroller.h"
@@ -34,6 +35,7 @@
 #include "shell/sites/sitescontroller.h"
 #include "shell/stations/stationcatalogue.h"
 #include "shell/stations/stationscontroller.h"
+#include "shell/weather/weathercontroller.h"
 #include "storage/datamanager.h"
 #include "storage/translationmanager.h"
 #include "util/folders.h"
@@ -72,6 +74,7 @@ TFrmMain::TFrmMain(const TMainWindowOptions& options, QWidget* parent)
         return QMessageBox::question(this, AppTitle, question, QMessageBox::Yes | QMessageBox::No) ==
                QMessageBox::Yes;
     };
+    ShowError = [this](const QString& message) { QMessageBox::warning(this, AppTitle, message); };
     CreateParts(options);
 }
 
@@ -161,7 +164,7 @@ void TFrmMain::CreateContext()
 {
     Deleter = std::make_unique<TItemDeleter>(*Db, *Nav, *Loaders, *Background, *PlayerCtl, Notification);
     Deleter->Ask = [this](const QString& question) { return Ask(question); };
-    Deleter->ShowError = [this](const QString& message) { QMessageBox::warning(this, AppTitle, message); };
+    Deleter->ShowError = [this](const QString& message) { ShowError(message); };
     Deleter->ReleaseFromFeatures = [this](TPloxaCustomItem* item) {
         for (TShellFeature* feature : Features)
             feature->ReleaseItem(item);
@@ -199,7 +202,9 @@ void TFrmMain::CreateFeatures()
                 new TFavoritesController(*Context, this),
                 new TFeedsController(*Context, this),
                 new TBooksController(*Context, this),
-                new TSitesController(*Context, this)};
+                new TSitesController(*Context, this),
+                new TLibraryController(*Context, *Timers->StartupTimer, [this] { RestoreAndBringToFront(); }, this),
+                new TWeatherController(*Context, *Timers->TimerWeather, *W.WeatherView, this)};
     for (TShellFeature* feature : Features)
         feature->RegisterCommands(*Acts);
     Acts->SetHandler(ECommand::ActRestoreSmall, [this] { RestoreAndBringToFront(); });
@@ -297,6 +302,8 @@ void TFrmMain::StartTimers()
 void TFrmMain::CreateDescriptionPages()
 {
     PageImages = std::make_unique<TPageImages>(*Background->PageImageDownloadManager, Layout.CacheFolder);
+    // The weather page's remote icons (the XML protocol's) come the same way.
+    PageImages->Serve(*W.WeatherView);
     TDescriptionPresenter::TEnvironment env;
     env.Db = Db;
     env.ResourcesFolder = Layout.ResourcesFolder;

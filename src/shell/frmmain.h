@@ -86,6 +86,8 @@ public:
     // The Yes/No questions of the window and its features (a message box by default; tests
     // answer them).
     std::function<bool(const QString& question)> Ask;
+    // The messages the user must see (a warning box by default; tests read them).
+    std::function<void(const QString& message)> ShowError;
 
 protected:
     void showEvent(QShowEvent* event) override;

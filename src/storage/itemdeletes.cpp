@@ -42,3 +42,9 @@ void DeleteWeatherCityRows(TDataManager& db, int cityId)
     db.Exec(QStringLiteral("DELETE FROM ploxa_weather_forecast WHERE weather_id = ?"), {cityId});
     db.Exec(QStringLiteral("DELETE FROM ploxa_weather WHERE id = ?"), {cityId});
 }
+
+void DeletePlaylistRows(TDataManager& db, int playlistId)
+{
+    db.Exec(QStringLiteral("DELETE FROM ploxa_media_file_playlist WHERE playlist_id = ?"), {playlistId});
+    db.Exec(QStringLiteral("DELETE FROM ploxa_media_playlist WHERE id = ?"), {playlistId});
+}

@@ -14,3 +14,5 @@ void DeleteBookAuthorRows(TDataManager& db, int authorId);
 void DeleteArticleBookmarkRow(TDataManager& db, int bookmarkId);
 // The city with its forecast days.
 void DeleteWeatherCityRows(TDataManager& db, int cityId);
+// The playlist with its file links (the files stay).
+void DeletePlaylistRows(TDataManager& db, int playlistId);

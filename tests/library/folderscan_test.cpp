@@ -15,9 +15,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <unistd.h>
@@ -268,7 +270,7 @@ TEST_F(FolderScanTest, QueueAndReportRules)
     EXPECT_EQ(FileRows(), 0);
 
     EXPECT_EQ(TMediaLibrary::ScanStatusText(QStringLiteral("/m/Rock & Roll")),
-              QStringLiteral("Scanning /m/Rock && Roll..."));
+              QStringLiteral("Scanning /m/Rock & Roll..."));
 }
 
 TEST_F(FolderScanTest, DeletingFoldersAndTheGuardsAgainstMissingDrives)
@@ -336,4 +338,23 @@ TEST_F(FolderScanTest, ManyFilesInOneFolderAndStoppingMidScan)
     const int added = Library->Counts().FilesAdded;
     Scanner.reset();
     EXPECT_EQ(FileRows(), added);
+}
+
+// The UI thread stops a scanner that waits for it without processing a single event: the
+// report it waited for is abandoned and never runs.
+TEST_F(FolderScanTest, StopsWhileWaitingForTheUiThread)
+{
+    MakeFile(QStringLiteral("a.mp3"));
+    std::atomic<int> started{0};
+    Scanner->OnScanStarted = [&](TMediaFolderSyncThread&, int, const QString&) { ++started; };
+    Scanner->Enqueue(1, Music);
+    Scanner->Resume();
+    // No events are processed here: once the scanner took the folder, it waits for the
+    // report of the pass's start, which cannot run.
+    while (Scanner->QueueCount() > 0)
+        QThread::msleep(1);
+    Scanner->Stop();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(started.load(), 0);
+    EXPECT_TRUE(Scanner->Terminated());
 }

@@ -16,6 +16,11 @@ int main(int argc, char** argv)
         qputenv("PLOXA_TEST_DATA", PLOXA_TEST_DATA_DIR);
     if (qEnvironmentVariableIsEmpty("PLOXA_PROGRAM_DIR"))
         qputenv("PLOXA_PROGRAM_DIR", PLOXA_TEST_PROGRAM_DIR);
+    // Windows that visit the weather mode refresh at once: without a service of their own
+    // they talk to a closed loopback port, never to the public one.
+    for (const char* service : {"PLOXA_WEATHER_URL", "PLOXA_GEOCODING_URL"})
+        if (qEnvironmentVariableIsEmpty(service))
+            qputenv(service, "http://127.0.0.1:9");
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
         // Qt wants a private runtime folder; CI shells often have none.
         const QByteArray runtime =

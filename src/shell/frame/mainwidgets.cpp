@@ -136,9 +136,11 @@ TMainWidgets BuildMainWidgets(QWidget& window)
     splitter->setSizes({260, 740});
     bodyLayout->addWidget(lists, 1);
 
-    w.WeatherView = Panel(body, QStringLiteral("WeatherView"));
-    w.WeatherView->setAutoFillBackground(true);
-    w.WeatherView->setStyleSheet(QStringLiteral("#WeatherView { background: rgb(56, 61, 73); }"));
+    // The weather page: the same view as the description, on the panel's dark background.
+    w.WeatherView = new THtmlView(body);
+    w.WeatherView->setObjectName(QStringLiteral("WeatherView"));
+    w.WeatherView->setFrameShape(QFrame::NoFrame);
+    w.WeatherView->setStyleSheet(QStringLiteral("#WeatherView { background: rgb(56, 61, 73); color: white; }"));
     w.WeatherView->hide();
     bodyLayout->addWidget(w.WeatherView, 1);
 

@@ -21,7 +21,7 @@ struct TMainWidgets
     // The body's column: command bar, lists or weather, player panel, status bar.
     QBoxLayout* BodyLayout = nullptr;
     THtmlView* DescriptionView = nullptr;
-    QWidget* WeatherView = nullptr;
+    THtmlView* WeatherView = nullptr;
     QLabel* StatusBar = nullptr;
     TNavigator::TWidgets Lists;
 };

@@ -1,0 +1,249 @@
+#include "shell/library/librarycontroller.h"
+
+#include "items/ploxamediafile.h"
+#include "items/ploxamediafolder.h"
+#include "items/ploxaobjects.h"
+#include "library/medialibrary.h"
+#include "shell/common/foreachselected.h"
+#include "shell/common/itemdeleter.h"
+#include "shell/common/playercontrol.h"
+#include "shell/common/shellactions.h"
+#include "shell/common/shellcontext.h"
+#include "shell/lists/navigator.h"
+#include "storage/datamanager.h"
+#include "storage/itemdeletes.h"
+#include "util/openargument.h"
+#include "util/translate.h"
+
+#include <QFileDialog>
+#include <QTimer>
+
+#include <exception>
+
+namespace {
+const QString LastMediaFolderKey = QStringLiteral("last_media_folder");
+
+TPloxaMediaFolder* FolderItem(int id)
+{
+    TPloxaCustomItem* item = ItemRegistry ? ItemRegistry->MediaFolderList.FindById(id) : nullptr;
+    return item && item->Kind() == EItemKind::MediaFolder ? static_cast<TPloxaMediaFolder*>(item) : nullptr;
+}
+
+// The ids of the selected categories of one kind, without "Recent": the items may go while
+// the selection is worked off (a folder selected together with its parent).
+QList<int> SelectedIds(const TListSelection& selection, EItemKind kind)
+{
+    QList<int> ids;
+    ForEachSelected(selection, nullptr, [&](TPloxaCustomItem* item) -> TPloxaCustomItem* {
+        if (item->Kind() == kind && item->Id >= 0)
+            ids.append(item->Id);
+        return nullptr;
+    });
+    return ids;
+}
+} // namespace
+
+TLibraryController::TLibraryController(const TShellContext& context, QTimer& startupTimer,
+                                       std::function<void()> restoreWindow, QObject* parent)
+    : TShellFeature(parent), Ctx(context), RestoreWindow(std::move(restoreWindow)),
+      FolderSyncThread(std::make_unique<TMediaFolderSyncThread>(context.Db)),
+      MediaLibrary(std::make_unique<TMediaLibrary>(context.Db, *FolderSyncThread))
+{
+    ChooseFolder = [this](const QString& startFolder) {
+        return QFileDialog::getExistingDirectory(&Ctx.Window, Translate(QStringLiteral("Please select folder")),
+                                                 startFolder);
+    };
+    WireLibrary();
+    // The folders were loaded with the other category lists; the scanner looks at each once
+    // the start-up timer resumes it.
+    MediaLibrary->EnqueueAll();
+    connect(&startupTimer, &QTimer::timeout, this, [this] {
+        if (!Stopped)
+            FolderSyncThread->Resume();
+    });
+}
+
+TLibraryController::~TLibraryController()
+{
+    // The library refers to the scanner: it goes first, after the scanner stopped.
+    FolderSyncThread->Stop();
+    MediaLibrary.reset();
+}
+
+void TLibraryController::WireLibrary()
+{
+    MediaLibrary->OnScanStatus = [this](const QString& text) { Ctx.ShowStatus(text); };
+    MediaLibrary->OnFolderAdded = [this](TPloxaMediaFolder* folder) {
+        const auto* parent = static_cast<const TPloxaCustomMediaFolder*>(folder->Parent);
+        if (Ctx.Nav.WorkMode() == EWorkMode::Library && InTreeView() && parent && parent->Expanded)
+            Ctx.Nav.RequestRenderCategories();
+    };
+    MediaLibrary->OnFilesAdded = [this](TPloxaMediaFolder* folder, const QList<TPloxaMediaFile*>&) {
+        if (Ctx.Nav.WorkMode() != EWorkMode::Library)
+            return;
+        // The folder's count changes; its file list when it is shown.
+        Ctx.Nav.RepaintCategories();
+        if (Ctx.Nav.SelectedCategory() == folder)
+            Ctx.Nav.RequestRenderItems(500);
+        Ctx.UpdateActions();
+    };
+    const auto release = [this](TPloxaCustomItem* item) {
+        if (Ctx.Player.CurrentItem() == item)
+            Ctx.Player.StopPlayback();
+        Ctx.Deleter.Release(item);
+    };
+    MediaLibrary->OnFileRemoving = release;
+    MediaLibrary->OnFolderRemoving = release;
+}
+
+void TLibraryController::RegisterCommands(TShellActions& actions)
+{
+    actions.SetHandler(ECommand::ActAddMediaFolder, [this] { ActAddMediaFolderExecute(); });
+    actions.SetHandler(ECommand::ActMediaLibraryRefresh, [this] { ActMediaLibraryRefreshExecute(); });
+    actions.SetHandler(ECommand::ActDeleteMediaFolder, [this] { ActDeleteMediaFolderExecute(); });
+}
+
+bool TLibraryController::InTreeView() const
+{
+    return Ctx.Nav.State().LibraryView() == ELibraryView::Tree;
+}
+
+void TLibraryController::ActAddMediaFolderExecute()
+{
+    const QString path = ChooseFolder ? ChooseFolder(Ctx.Db.GetConfigStr(LastMediaFolderKey)) : QString();
+    if (!path.isEmpty())
+        AddFolder(path);
+}
+
+void TLibraryController::ShowFolderView()
+{
+    Ctx.Nav.State().SetLibraryView(ELibraryView::Tree);
+    Ctx.Db.SetConfigInt(QStringLiteral("media_folders_mode"), int(ELibraryView::Tree));
+}
+
+bool TLibraryController::AddFolder(const QString& path)
+{
+    if (Stopped)
+        return false;
+    ShowFolderView();
+    int rootId = -1;
+    try {
+        rootId = MediaLibrary->AddFolderTree(path);
+    } catch (const std::exception& error) {
+        Ctx.ShowError(QString::fromUtf8(error.what()));
+        return false;
+    }
+    Ctx.Db.SetConfigStr(LastMediaFolderKey, path);
+    FolderSyncThread->Resume();
+    if (Ctx.Nav.WorkMode() != EWorkMode::Library)
+        Ctx.Nav.ChangeWorkMode(EWorkMode::Library, -1);
+    Ctx.Nav.RenderCategories(rootId);
+    Ctx.UpdateActions();
+    return true;
+}
+
+void TLibraryController::ActMediaLibraryRefreshExecute()
+{
+    if (!Stopped)
+        MediaLibrary->RefreshAll();
+}
+
+void TLibraryController::ActDeleteMediaFolderExecute()
+{
+    const TListSelection selection = Ctx.Nav.CategorySelection();
+    const bool playlists = Ctx.Nav.State().LibraryView() == ELibraryView::Playlists;
+    const QList<int> ids = SelectedIds(selection, playlists ? EItemKind::MediaPlayList : EItemKind::MediaFolder);
+    if (ids.isEmpty() || !Ctx.Ask(Translate(QStringLiteral("Are you sure you want to remove selected folder?"))))
+        return;
+    if (playlists)
+        DeletePlaylists(ids);
+    else
+        DeleteFolders(ids);
+    Ctx.Nav.RenderCategories(-1);
+    Ctx.UpdateActions();
+}
+
+void TLibraryController::DeleteFolders(const QList<int>& folderIds)
+{
+    for (int id : folderIds) {
+        // Gone already when it was below another selected folder.
+        TPloxaMediaFolder* folder = FolderItem(id);
+        if (!folder)
+            continue;
+        try {
+            MediaLibrary->DeleteFolderTree(folder);
+        } catch (const std::exception& error) {
+            Ctx.ShowError(QString::fromUtf8(error.what()));
+            return;
+        }
+    }
+}
+
+void TLibraryController::DeletePlaylists(const QList<int>& playlistIds)
+{
+    QList<TPloxaCustomItem*> deleted;
+    Ctx.Db.BeginTransaction();
+    try {
+        for (int id : playlistIds) {
+            TPloxaCustomItem* playlist = ItemRegistry->PlaylistList.FindById(id);
+            if (!playlist)
+                continue;
+            DeletePlaylistRows(Ctx.Db, id);
+            deleted.append(playlist);
+        }
+        Ctx.Db.Commit();
+    } catch (const std::exception& error) {
+        Ctx.Db.Rollback();
+        Ctx.ShowError(QString::fromUtf8(error.what()));
+        return;
+    }
+    for (TPloxaCustomItem* playlist : deleted) {
+        Ctx.Deleter.Release(playlist);
+        delete playlist;
+    }
+}
+
+void TLibraryController::OnDetailsLoaded(TPloxaCustomItem* item)
+{
+    if (Stopped || item->Kind() != EItemKind::MediaFolder ||
+        !static_cast<TPloxaMediaFolder*>(item)->FolderVanished.load())
+        return;
+    // The window still works with the item after this call: it goes once the call is over.
+    const int id = item->Id;
+    QMetaObject::invokeMethod(this, [this, id] { DeleteIfVanished(id); }, Qt::QueuedConnection);
+}
+
+void TLibraryController::DeleteIfVanished(int folderId)
+{
+    TPloxaMediaFolder* folder = FolderItem(folderId);
+    if (Stopped || !folder)
+        return;
+    bool deleted = false;
+    try {
+        deleted = MediaLibrary->DeleteFolderIfVanished(folder);
+    } catch (const std::exception& error) {
+        // It stays; the next start tries again.
+        Ctx.ShowStatus(QString::fromUtf8(error.what()));
+        return;
+    }
+    if (!deleted)
+        return;
+    if (Ctx.Nav.WorkMode() == EWorkMode::Library)
+        Ctx.Nav.RenderCategories(-1);
+    Ctx.UpdateActions();
+}
+
+void TLibraryController::Shutdown()
+{
+    Stopped = true;
+    FolderSyncThread->Stop();
+}
+
+bool TLibraryController::Open(const TOpenArgument& argument)
+{
+    if (argument.Kind != EOpenKind::Folder)
+        return false;
+    if (AddFolder(argument.Target) && RestoreWindow)
+        RestoreWindow();
+    return true;
+}

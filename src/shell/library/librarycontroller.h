@@ -1,0 +1,65 @@
+#pragma once
+// The media library's place in the window: the folder scanner and the library operations
+// (TMediaLibrary), the add, rescan and delete commands, the scan status in the status bar,
+// folders that vanished from disk, and folders handed over by the command line or a later
+// start. The start-up timer resumes the scanner; adding or rescanning resumes it earlier.
+//
+// UI thread. The scanner stops at Shutdown, before the window's workers; its reports never
+// outlive it.
+#include "shell/common/shellfeature.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QTimer;
+class TMediaFolderSyncThread;
+class TMediaLibrary;
+class TPloxaMediaFolder;
+struct TShellContext;
+
+class TLibraryController : public TShellFeature
+{
+    Q_OBJECT
+public:
+    // startupTimer: the one-shot start-up timer, which resumes the scanner. restoreWindow
+    // brings the window to the front (a folder handed over by a later start).
+    TLibraryController(const TShellContext& context, QTimer& startupTimer, std::function<void()> restoreWindow,
+                       QObject* parent);
+    ~TLibraryController() override;
+
+    void RegisterCommands(TShellActions& actions) override;
+    void OnDetailsLoaded(TPloxaCustomItem* item) override;
+    void Shutdown() override;
+    // A folder joins the library and is shown.
+    bool Open(const TOpenArgument& argument) override;
+
+    void ActAddMediaFolderExecute();
+    void ActMediaLibraryRefreshExecute();
+    void ActDeleteMediaFolderExecute();
+
+    // Adds the folder tree in the folder view, scans it and selects it; false (with the
+    // message shown) when it could not be added.
+    bool AddFolder(const QString& path);
+
+    // The folder dialog: the chosen folder, or empty when cancelled (tests answer it).
+    std::function<QString(const QString& startFolder)> ChooseFolder;
+
+    TMediaLibrary& Library() const { return *MediaLibrary; }
+    TMediaFolderSyncThread& Scanner() const { return *FolderSyncThread; }
+
+private:
+    void WireLibrary();
+    void ShowFolderView();
+    void DeleteIfVanished(int folderId);
+    void DeleteFolders(const QList<int>& folderIds);
+    void DeletePlaylists(const QList<int>& playlistIds);
+    bool InTreeView() const;
+
+    const TShellContext& Ctx;
+    std::function<void()> RestoreWindow;
+    std::unique_ptr<TMediaFolderSyncThread> FolderSyncThread;
+    std::unique_ptr<TMediaLibrary> MediaLibrary;
+    bool Stopped = false;
+};

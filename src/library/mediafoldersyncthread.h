@@ -5,11 +5,12 @@
 // queues each new subfolder, so whole trees are covered breadth-first.
 //
 // Reports run on the UI thread (the application object's thread, which must also create the
-// scanner; without an application object they run on the scanner thread), in listing order. Tags are read on the scanner thread, so a slow or huge file never
-// holds up the owner. New files travel in batches the owner can store in one transaction; while
-// the owner stores one batch the scanner reads the tags of the next, but it never sends a batch
-// before the previous one was handled. Every other report waits until the owner has run it.
-// An unset callback is skipped.
+// scanner; without an application object they run on the scanner thread), in listing order.
+// Tags are read on the scanner thread, so a slow or huge file never holds up the UI. New files
+// travel in batches the UI thread can store in one transaction; while it stores one batch the
+// scanner reads the tags of the next, but it never sends a batch before the previous one was
+// handled. Every other report waits until the UI thread has run it. An unset callback is
+// skipped.
 //
 // Lifecycle: created suspended on the UI thread; Resume starts it; Terminate asks it to stop
 // after the current entry, after which no report is made: a report the scanner waits for is

@@ -84,6 +84,12 @@ QString TMediaLibrary::ScanStatusText(const QString& path)
 int TMediaLibrary::AddFolderTree(const QString& path)
 {
     const QString root = LibraryPath(path);
+    // A folder the library holds already, root or not, is not added a second time (its files
+    // would be listed twice).
+    for (TPloxaCustomItem* item : RequireRegistry().MediaFolderList.Snapshot())
+        if (item->Kind() == EItemKind::MediaFolder && item->Id >= 0 &&
+            static_cast<TPloxaMediaFolder*>(item)->FolderPath == root)
+            return item->Id;
     int rootId = -1;
     Db.BeginTransaction();
     try {

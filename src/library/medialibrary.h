@@ -46,7 +46,8 @@ public:
 
     // Adds the folder and every folder below it in one transaction (rolled back and raised
     // on failure), then loads the new rows as items and queues them for scanning. A folder
-    // already stored as a root adds nothing. Returns the root's id.
+    // the library already holds (as a root or below one) adds nothing. Returns the id of the
+    // folder's row.
     int AddFolderTree(const QString& path);
 
     // Makes sure "Recent" leads the folder lists, loads every folder row with an id of fromId

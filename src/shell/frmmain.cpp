@@ -203,7 +203,8 @@ void TFrmMain::CreateFeatures()
                 new TFeedsController(*Context, this),
                 new TBooksController(*Context, this),
                 new TSitesController(*Context, this),
-                new TLibraryController(*Context, *Timers->StartupTimer, [this] { RestoreAndBringToFront(); }, this),
+                new TLibraryController(
+                    *Context, *Timers->StartupTimer, [this] { RestoreAndBringToFront(); }, this),
                 new TWeatherController(*Context, *Timers->TimerWeather, *W.WeatherView, this)};
     for (TShellFeature* feature : Features)
         feature->RegisterCommands(*Acts);

@@ -145,6 +145,10 @@ TEST_F(FolderScanTest, TreeIsListedWithTagsAndARescanTakesOnlyTheDifference)
 
     EXPECT_EQ(Library->Counts().FilesAdded, 5);
     EXPECT_EQ(FileRows(), 5);
+    // A folder below the stored tree is not added as a second root (its files would show twice).
+    const QString sub = Music + QStringLiteral("/sub");
+    EXPECT_EQ(Library->AddFolderTree(sub + QLatin1Char('/')), FolderOf(sub)->Id);
+    EXPECT_EQ(FolderRows(), 3);
     EXPECT_EQ(FileField(a, "title"), QStringLiteral("Звезда"));
     EXPECT_EQ(FileField(a, "artist_name"), QStringLiteral("Кино"));
     EXPECT_EQ(FileField(a, "year_name"), QStringLiteral("1999"));

@@ -117,8 +117,15 @@ TEST(LibraryWindowTest, AddsScansPlaysAndDeletesAFolder)
     ASSERT_TRUE(root);
     EXPECT_EQ(static_cast<TPloxaMediaFolder*>(root)->FolderPath, music);
     ASSERT_TRUE(WaitFor([&] { return nav.ItemModel()->ValidRows() == 2; }));
+    // The added folder is open: its subfolder follows it; a double click closes it.
+    ASSERT_EQ(nav.CategoryModel()->ValidRows(), 3);
+    EXPECT_EQ(nav.CategoryModel()->ItemAt(2)->Name, QStringLiteral("Disc 2"));
+    Q_EMIT nav.CategoryActivated(root);
+    EXPECT_EQ(nav.CategoryModel()->ValidRows(), 2);
+    EXPECT_EQ(nav.SelectedCategory(), root);
     // The status bar shows the path as it is, and is cleared when the scan ends.
-    EXPECT_TRUE(statuses.contains(QStringLiteral("Scanning %1...").arg(music))) << statuses.join('|').toStdString();
+    EXPECT_TRUE(statuses.contains(QStringLiteral("Scanning %1...").arg(music)))
+        << statuses.join('|').toStdString();
     EXPECT_EQ(window->StatusText(), QString());
 
     // A song of the list plays.

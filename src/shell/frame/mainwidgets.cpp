@@ -57,7 +57,8 @@ TMainWidgets BuildMainWidgets(QWidget& window)
         QStringLiteral("QToolBar { background: white; border: none; border-bottom: 1px solid rgb(222, 225, "
                        "230); padding: 3px 6px; "
                        "spacing: 2px; } QToolButton { padding: 3px 6px; border-radius: 3px; } "
-                       "QToolButton:hover { background: rgb(229, 236, 246); }"));
+                       "QToolButton:hover { background: rgb(229, 236, 246); } "
+                       "QToolButton:checked { background: rgb(208, 222, 244); }"));
     bodyLayout->addWidget(w.CommandBar);
 
     auto* lists = Panel(body, QStringLiteral("PnlLists"));
@@ -140,7 +141,8 @@ TMainWidgets BuildMainWidgets(QWidget& window)
     w.WeatherView = new THtmlView(body);
     w.WeatherView->setObjectName(QStringLiteral("WeatherView"));
     w.WeatherView->setFrameShape(QFrame::NoFrame);
-    w.WeatherView->setStyleSheet(QStringLiteral("#WeatherView { background: rgb(56, 61, 73); color: white; }"));
+    w.WeatherView->setStyleSheet(
+        QStringLiteral("#WeatherView { background: rgb(56, 61, 73); color: white; }"));
     w.WeatherView->hide();
     bodyLayout->addWidget(w.WeatherView, 1);
 

@@ -50,13 +50,21 @@ TLibraryController::TLibraryController(const TShellContext& context, QTimer& sta
       MediaLibrary(std::make_unique<TMediaLibrary>(context.Db, *FolderSyncThread))
 {
     ChooseFolder = [this](const QString& startFolder) {
-        return QFileDialog::getExistingDirectory(&Ctx.Window, Translate(QStringLiteral("Please select folder")),
-                                                 startFolder);
+        return QFileDialog::getExistingDirectory(
+            &Ctx.Window, Translate(QStringLiteral("Please select folder")), startFolder);
     };
     WireLibrary();
+    // A double click (or Enter) on a folder with folders below it opens or closes it.
+    connect(&Ctx.Nav, &TNavigator::CategoryActivated, this, [this](TPloxaCustomItem* category) {
+        if (Ctx.Nav.WorkMode() == EWorkMode::Library && category->Kind() == EItemKind::MediaFolder)
+            ToggleExpanded(static_cast<TPloxaMediaFolder*>(category));
+    });
     // The folders were loaded with the other category lists; the scanner looks at each once
-    // the start-up timer resumes it.
+    // the start-up timer resumes it. The folders the user added show their first level.
     MediaLibrary->EnqueueAll();
+    for (TPloxaCustomItem* root : ItemRegistry->MediaFolderRoots.Snapshot())
+        if (root->Kind() == EItemKind::MediaFolder)
+            static_cast<TPloxaMediaFolder*>(root)->Expanded = true;
     connect(&startupTimer, &QTimer::timeout, this, [this] {
         if (!Stopped)
             FolderSyncThread->Resume();
@@ -103,6 +111,14 @@ void TLibraryController::RegisterCommands(TShellActions& actions)
     actions.SetHandler(ECommand::ActDeleteMediaFolder, [this] { ActDeleteMediaFolderExecute(); });
 }
 
+void TLibraryController::ToggleExpanded(TPloxaMediaFolder* folder)
+{
+    if (folder->SubFolders.Count() == 0)
+        return;
+    folder->Expanded = !folder->Expanded;
+    Ctx.Nav.RenderCategories(folder->Id);
+}
+
 bool TLibraryController::InTreeView() const
 {
     return Ctx.Nav.State().LibraryView() == ELibraryView::Tree;
@@ -135,6 +151,10 @@ bool TLibraryController::AddFolder(const QString& path)
     }
     Ctx.Db.SetConfigStr(LastMediaFolderKey, path);
     FolderSyncThread->Resume();
+    // The folder may lie below another one: every folder above it opens.
+    if (TPloxaMediaFolder* folder = FolderItem(rootId))
+        for (auto* above = folder->Parent; above; above = above->Parent)
+            above->Expanded = true;
     if (Ctx.Nav.WorkMode() != EWorkMode::Library)
         Ctx.Nav.ChangeWorkMode(EWorkMode::Library, -1);
     Ctx.Nav.RenderCategories(rootId);
@@ -152,8 +172,10 @@ void TLibraryController::ActDeleteMediaFolderExecute()
 {
     const TListSelection selection = Ctx.Nav.CategorySelection();
     const bool playlists = Ctx.Nav.State().LibraryView() == ELibraryView::Playlists;
-    const QList<int> ids = SelectedIds(selection, playlists ? EItemKind::MediaPlayList : EItemKind::MediaFolder);
-    if (ids.isEmpty() || !Ctx.Ask(Translate(QStringLiteral("Are you sure you want to remove selected folder?"))))
+    const QList<int> ids =
+        SelectedIds(selection, playlists ? EItemKind::MediaPlayList : EItemKind::MediaFolder);
+    if (ids.isEmpty() ||
+        !Ctx.Ask(Translate(QStringLiteral("Are you sure you want to remove selected folder?"))))
         return;
     if (playlists)
         DeletePlaylists(ids);
@@ -210,7 +232,8 @@ void TLibraryController::OnDetailsLoaded(TPloxaCustomItem* item)
         return;
     // The window still works with the item after this call: it goes once the call is over.
     const int id = item->Id;
-    QMetaObject::invokeMethod(this, [this, id] { DeleteIfVanished(id); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, id] { DeleteIfVanished(id); }, Qt::QueuedConnection);
 }
 
 void TLibraryController::DeleteIfVanished(int folderId)

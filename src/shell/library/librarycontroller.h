@@ -1,8 +1,9 @@
 #pragma once
 // The media library's place in the window: the folder scanner and the library operations
 // (TMediaLibrary), the add, rescan and delete commands, the scan status in the status bar,
-// folders that vanished from disk, and folders handed over by the command line or a later
-// start. The start-up timer resumes the scanner; adding or rescanning resumes it earlier.
+// folders that vanished from disk, folders handed over by the command line or a later start,
+// and opening and closing folders of the tree. The start-up timer resumes the scanner; adding
+// or rescanning resumes it earlier.
 //
 // UI thread. The scanner stops at Shutdown, before the window's workers; its reports never
 // outlive it.
@@ -25,8 +26,8 @@ class TLibraryController : public TShellFeature
 public:
     // startupTimer: the one-shot start-up timer, which resumes the scanner. restoreWindow
     // brings the window to the front (a folder handed over by a later start).
-    TLibraryController(const TShellContext& context, QTimer& startupTimer, std::function<void()> restoreWindow,
-                       QObject* parent);
+    TLibraryController(const TShellContext& context, QTimer& startupTimer,
+                       std::function<void()> restoreWindow, QObject* parent);
     ~TLibraryController() override;
 
     void RegisterCommands(TShellActions& actions) override;
@@ -38,6 +39,8 @@ public:
     void ActAddMediaFolderExecute();
     void ActMediaLibraryRefreshExecute();
     void ActDeleteMediaFolderExecute();
+    // Opens or closes a folder of the tree (double click, Enter).
+    void ToggleExpanded(TPloxaMediaFolder* folder);
 
     // Adds the folder tree in the folder view, scans it and selects it; false (with the
     // message shown) when it could not be added.

@@ -1,8 +1,34 @@
 #include "shell/lists/listbuilder.h"
 
 #include "items/ploxacustomitem.h"
+#include "items/ploxacustommediafolder.h"
 #include "items/ploxafavoritecategory.h"
 #include "items/ploxaobjects.h"
+
+namespace {
+bool IsLibraryNode(const TPloxaCustomItem* item)
+{
+    const EItemKind kind = item->Kind();
+    return kind == EItemKind::MediaFolder || kind == EItemKind::MediaAlbum || kind == EItemKind::MediaArtist ||
+           kind == EItemKind::MediaYear || kind == EItemKind::MediaGenre;
+}
+
+// A library node and, when it is expanded, the nodes below it, sorted, in the same way.
+void AppendNode(TPloxaCustomItem* item, const TTextFilter& filter, QList<TPloxaCustomItem*>& rows, int depth)
+{
+    if (!CategoryPassesFilter(item, filter))
+        return;
+    rows.append(item);
+    if (!IsLibraryNode(item) || depth > 256)
+        return;
+    auto* node = static_cast<TPloxaCustomMediaFolder*>(item);
+    if (!node->Expanded)
+        return;
+    node->SubFolders.Sort();
+    for (TPloxaCustomItem* below : node->SubFolders.Snapshot())
+        AppendNode(below, filter, rows, depth + 1);
+}
+} // namespace
 
 TPloxaItemsList* CategorySource(TPloxaObjects& registry, EWorkMode mode, ELibraryView view)
 {
@@ -47,11 +73,10 @@ QList<TPloxaCustomItem*> BuildCategoryRows(TPloxaItemsList* source, const TTextF
     const bool favourites = source->Count() > 0 && source->GetAt(0)->Kind() == EItemKind::FavoriteCategory;
     if (!favourites)
         source->Sort();
-    TItemsListLock guard(*source);
-    rows.reserve(source->Items().size());
-    for (TPloxaCustomItem* item : source->Items())
-        if (CategoryPassesFilter(item, filter))
-            rows.append(item);
+    // Snapshots: the nodes below an expanded one are taken from their own lists, whose locks
+    // must not nest inside this one.
+    for (TPloxaCustomItem* item : source->Snapshot())
+        AppendNode(item, filter, rows, 0);
     return rows;
 }
 

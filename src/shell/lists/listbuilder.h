@@ -16,7 +16,8 @@ class TPloxaObjects;
 // The category list of a mode (by library view in the Media Library); null for Weather.
 TPloxaItemsList* CategorySource(TPloxaObjects& registry, EWorkMode mode, ELibraryView view);
 
-// The rows of the category list: the source sorted, then filtered by name.
+// The rows of the category list: the source sorted, then filtered by name; below an expanded
+// library node its sub-nodes follow, sorted, recursively.
 QList<TPloxaCustomItem*> BuildCategoryRows(TPloxaItemsList* source, const TTextFilter& filter);
 
 // The list the item rows come from: with an item filter the mode's whole list (in the feed

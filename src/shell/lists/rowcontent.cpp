@@ -1,6 +1,7 @@
 #include "shell/lists/rowcontent.h"
 
 #include "items/ploxacustomitem.h"
+#include "items/ploxacustommediafolder.h"
 #include "items/ploxafavoritecategory.h"
 #include "items/ploxamediaitem.h"
 #include "items/ploxaobjects.h"
@@ -177,6 +178,20 @@ TRowContent CategoryRowContent(const TPloxaCustomItem* item, const TRowContext& 
     case EItemKind::FavoriteCategory:
         content.Icon = FavoriteCategoryIcon(item->Id);
         break;
+    case EItemKind::MediaFolder:
+    case EItemKind::MediaAlbum:
+    case EItemKind::MediaArtist:
+    case EItemKind::MediaYear:
+    case EItemKind::MediaGenre: {
+        // Indented by depth; a node with nodes below it shows whether it is expanded.
+        const auto* node = static_cast<const TPloxaCustomMediaFolder*>(item);
+        content.Indent = node->Depth;
+        content.Icon = recent                          ? EIcon::Recent
+                       : node->SubFolders.Count() == 0 ? EIcon::Folder
+                       : node->Expanded                ? EIcon::Expanded
+                                                       : EIcon::Collapsed;
+        break;
+    }
     default:
         content.Icon = recent ? EIcon::Recent : EIcon::Folder;
         break;

@@ -29,8 +29,8 @@ const QString AddCityLink = QStringLiteral("internal://add_city");
 QString AddCityFooter()
 {
     return QStringLiteral("<p style=\"font-size: 9pt;\"><a href=\"") + AddCityLink +
-           QStringLiteral("\" style=\"color: #a9c1ea;\">") + Translate(QStringLiteral("Add city")).toHtmlEscaped() +
-           QStringLiteral("</a></p>");
+           QStringLiteral("\" style=\"color: #a9c1ea;\">") +
+           Translate(QStringLiteral("Add city")).toHtmlEscaped() + QStringLiteral("</a></p>");
 }
 
 bool MayOpen(const QString& address)
@@ -55,9 +55,9 @@ TWeatherController::TWeatherController(const TShellContext& context, QTimer& tim
 
     AskCityName = [this] {
         bool ok = false;
-        const QString name = QInputDialog::getText(&Ctx.Window, Translate(QStringLiteral("Add city to weather panel")),
-                                                   Translate(QStringLiteral("Please enter city name")),
-                                                   QLineEdit::Normal, QString(), &ok);
+        const QString name = QInputDialog::getText(
+            &Ctx.Window, Translate(QStringLiteral("Add city to weather panel")),
+            Translate(QStringLiteral("Please enter city name")), QLineEdit::Normal, QString(), &ok);
         return ok ? name : QString();
     };
     ChoosePlace = [this](const QString& typedName, const QStringList& places) {
@@ -78,7 +78,8 @@ TWeatherController::TWeatherController(const TShellContext& context, QTimer& tim
     });
     connect(&View, &THtmlView::LinkClicked, this, &TWeatherController::OnLinkClick);
     connect(&View, &THtmlView::LinkHovered, this, [this](const QString& address) {
-        Ctx.ShowStatus(address == AddCityLink ? Translate(QStringLiteral("Add city")) : HoverStatusText(address));
+        Ctx.ShowStatus(address == AddCityLink ? Translate(QStringLiteral("Add city"))
+                                              : HoverStatusText(address));
     });
     connect(&TimerWeather, &QTimer::timeout, this, &TWeatherController::RefreshWeather);
     connect(&Ctx.Nav, &TNavigator::ModeSwitched, this, [this](EWorkMode mode) {
@@ -116,7 +117,8 @@ void TWeatherController::RegisterCommands(TShellActions& actions)
     for (ECommand command : {ECommand::ActTempCelcium, ECommand::ActTempFahrenheit})
         DegreesGroup->addAction(actions[command]);
     WindGroup = new QActionGroup(this);
-    for (ECommand command : {ECommand::ActWindSpeedMPS, ECommand::ActWindSpeedKMPH, ECommand::ActWindSpeedMPH})
+    for (ECommand command :
+         {ECommand::ActWindSpeedMPS, ECommand::ActWindSpeedKMPH, ECommand::ActWindSpeedMPH})
         WindGroup->addAction(actions[command]);
     const std::pair<ECommand, const char*> hints[] = {
         {ECommand::ActWeatherRefresh, "Refresh weather"},
@@ -170,7 +172,8 @@ void TWeatherController::RenderWeather()
     try {
         page = ::RenderWeather(Ctx.Db, Ctx.Folders.ResourcesFolder, Weather->Notices());
     } catch (const std::exception& error) {
-        ShowPage(QStringLiteral("<p>") + QString::fromUtf8(error.what()).toHtmlEscaped() + QStringLiteral("</p>"));
+        ShowPage(QStringLiteral("<p>") + QString::fromUtf8(error.what()).toHtmlEscaped() +
+                 QStringLiteral("</p>"));
         return;
     }
     const TWeatherUnits& units = page.Units;

@@ -173,6 +173,7 @@ TEST(LibraryWindowTest, AFolderFromALaterStartAndOneGoneFromDisk)
         ASSERT_TRUE(window->Navigator().SelectedCategory());
         EXPECT_EQ(window->Navigator().SelectedCategory()->Name, QStringLiteral("music"));
         ASSERT_TRUE(WaitFor([&] { return ScanDone(*window, 2); }, 60000));
+        window->Data().AddPlaylist(QStringLiteral("Mix"));
         Close(*window);
     }
     ASSERT_TRUE(QDir(music + QStringLiteral("/gone")).removeRecursively());
@@ -184,6 +185,20 @@ TEST(LibraryWindowTest, AFolderFromALaterStartAndOneGoneFromDisk)
         EXPECT_EQ(Rows(*window, "ploxa_media_file"), 1);
         window->Navigator().ChangeWorkMode(EWorkMode::Library, -1);
         EXPECT_EQ(window->Navigator().CategoryModel()->ValidRows(), 2); // "Recent" and the folder
+
+        // In the playlist view the delete command deletes the selected playlist.
+        TNavigator& nav = window->Navigator();
+        nav.State().SetLibraryView(ELibraryView::Playlists);
+        nav.RenderCategories(-1);
+        ASSERT_EQ(nav.CategoryModel()->ValidRows(), 1);
+        nav.SelectCategoryRow(0);
+        window->UpdateActions();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(window->Actions()[ECommand::ActDeleteMediaFolder]->isVisible());
+        window->Actions()[ECommand::ActDeleteMediaFolder]->trigger();
+        EXPECT_EQ(Rows(*window, "ploxa_media_playlist"), 0);
+        EXPECT_EQ(ItemRegistry->PlaylistList.Count(), 0);
+        EXPECT_EQ(Rows(*window, "ploxa_media_folder"), 1);
         Close(*window);
     }
 }

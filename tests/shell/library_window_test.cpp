@@ -13,6 +13,7 @@
 #include "shell/library/librarycontroller.h"
 #include "shell/lists/itemlistmodel.h"
 #include "shell/lists/navigator.h"
+#include "shell/lists/ploxalistview.h"
 #include "storage/datamanager.h"
 #include "support/temphome.h"
 #include "support/waitfor.h"
@@ -123,6 +124,14 @@ TEST(LibraryWindowTest, AddsScansPlaysAndDeletesAFolder)
     Q_EMIT nav.CategoryActivated(root);
     EXPECT_EQ(nav.CategoryModel()->ValidRows(), 2);
     EXPECT_EQ(nav.SelectedCategory(), root);
+    // A click on its glyph opens it again; a click on its name does not.
+    auto* categories = window->findChild<TPloxaListView*>("GridCategories");
+    ASSERT_TRUE(categories);
+    const QRect rootRow = categories->visualRect(nav.CategoryModel()->index(1, 0));
+    Q_EMIT categories->RowClicked(1, rootRow.topLeft() + QPoint(rootRow.width() / 2, 4), rootRow);
+    EXPECT_EQ(nav.CategoryModel()->ValidRows(), 2);
+    Q_EMIT categories->RowClicked(1, rootRow.topLeft() + QPoint(10, 4), rootRow);
+    EXPECT_EQ(nav.CategoryModel()->ValidRows(), 3);
     // The status bar shows the path as it is, and is cleared when the scan ends.
     EXPECT_TRUE(statuses.contains(QStringLiteral("Scanning %1...").arg(music)))
         << statuses.join('|').toStdString();

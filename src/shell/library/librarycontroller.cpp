@@ -1,5 +1,6 @@
 #include "shell/library/librarycontroller.h"
 
+#include "items/ploxacustommediafolder.h"
 #include "items/ploxamediafile.h"
 #include "items/ploxamediafolder.h"
 #include "items/ploxaobjects.h"
@@ -56,8 +57,11 @@ TLibraryController::TLibraryController(const TShellContext& context, QTimer& sta
     WireLibrary();
     // A double click (or Enter) on a folder with folders below it opens or closes it.
     connect(&Ctx.Nav, &TNavigator::CategoryActivated, this, [this](TPloxaCustomItem* category) {
-        if (Ctx.Nav.WorkMode() == EWorkMode::Library && category->Kind() == EItemKind::MediaFolder)
-            ToggleExpanded(static_cast<TPloxaMediaFolder*>(category));
+        const EItemKind kind = category->Kind();
+        if (Ctx.Nav.WorkMode() == EWorkMode::Library &&
+            (kind == EItemKind::MediaFolder || kind == EItemKind::MediaAlbum ||
+             kind == EItemKind::MediaArtist || kind == EItemKind::MediaYear || kind == EItemKind::MediaGenre))
+            ToggleExpanded(static_cast<TPloxaCustomMediaFolder*>(category));
     });
     // The folders were loaded with the other category lists; the scanner looks at each once
     // the start-up timer resumes it. The folders the user added show their first level.
@@ -111,7 +115,7 @@ void TLibraryController::RegisterCommands(TShellActions& actions)
     actions.SetHandler(ECommand::ActDeleteMediaFolder, [this] { ActDeleteMediaFolderExecute(); });
 }
 
-void TLibraryController::ToggleExpanded(TPloxaMediaFolder* folder)
+void TLibraryController::ToggleExpanded(TPloxaCustomMediaFolder* folder)
 {
     if (folder->SubFolders.Count() == 0)
         return;

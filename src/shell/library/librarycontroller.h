@@ -17,6 +17,7 @@
 class QTimer;
 class TMediaFolderSyncThread;
 class TMediaLibrary;
+class TPloxaCustomMediaFolder;
 class TPloxaMediaFolder;
 struct TShellContext;
 
@@ -39,8 +40,8 @@ public:
     void ActAddMediaFolderExecute();
     void ActMediaLibraryRefreshExecute();
     void ActDeleteMediaFolderExecute();
-    // Opens or closes a folder of the tree (double click, Enter).
-    void ToggleExpanded(TPloxaMediaFolder* folder);
+    // Opens or closes a node of the library (double click, Enter, its expand glyph).
+    void ToggleExpanded(TPloxaCustomMediaFolder* folder);
 
     // Adds the folder tree in the folder view, scans it and selects it; false (with the
     // message shown) when it could not be added.

@@ -9,8 +9,8 @@ namespace {
 bool IsLibraryNode(const TPloxaCustomItem* item)
 {
     const EItemKind kind = item->Kind();
-    return kind == EItemKind::MediaFolder || kind == EItemKind::MediaAlbum || kind == EItemKind::MediaArtist ||
-           kind == EItemKind::MediaYear || kind == EItemKind::MediaGenre;
+    return kind == EItemKind::MediaFolder || kind == EItemKind::MediaAlbum ||
+           kind == EItemKind::MediaArtist || kind == EItemKind::MediaYear || kind == EItemKind::MediaGenre;
 }
 
 // A library node and, when it is expanded, the nodes below it, sorted, in the same way.

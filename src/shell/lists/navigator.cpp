@@ -60,6 +60,7 @@ TNavigator::TNavigator(TPloxaObjects& registry, TDataManager& db, TIniFile& ini,
             Q_EMIT ActionsChanged();
     });
     connect(W.Items, &TPloxaListView::RowClicked, this, &TNavigator::OnItemRowClicked);
+    connect(W.Categories, &TPloxaListView::RowClicked, this, &TNavigator::OnCategoryRowClicked);
     connect(W.Items, &TPloxaListView::RowActivated, this, &TNavigator::ItemActivated);
     connect(W.Categories, &TPloxaListView::RowActivated, this, [this] {
         if (TPloxaCustomItem* category = SelectedCategory())
@@ -379,6 +380,20 @@ void TNavigator::OnItemRowClicked(int row, const QPoint& position, const QRect& 
     TPloxaCustomItem* item = ItemRows->ItemAt(row);
     if (item && TRowDelegate::StarRect(rowRect).contains(position))
         Q_EMIT StarClicked(item);
+}
+
+void TNavigator::OnCategoryRowClicked(int row, const QPoint& position, const QRect& rowRect)
+{
+    if (Navigation.WorkMode() != EWorkMode::Library)
+        return;
+    TPloxaCustomItem* item = CategoryRows->ItemAt(row);
+    if (!item)
+        return;
+    // The expand glyph toggles the folder as a double click does.
+    const TRowContent content = CategoryRowContent(item, RowContext());
+    if ((content.Icon == EIcon::Expanded || content.Icon == EIcon::Collapsed) &&
+        TRowDelegate::IconColumn(rowRect, content.Indent).contains(position))
+        Q_EMIT CategoryActivated(item);
 }
 
 void TNavigator::OnCategoryFilterTyped(const QString&)

@@ -109,7 +109,7 @@ Q_SIGNALS:
     void StarClicked(TPloxaCustomItem* item);
     // Space in a list.
     void MarkReadRequested();
-    // Double click in the category list.
+    // Double click in the category list, or a click on a library folder's expand glyph.
     void CategoryActivated(TPloxaCustomItem* category);
     // A country or language was chosen ("radio_country", "radio_language"; -1 none).
     void StationFilterChanged(int countryId, int languageId);
@@ -118,6 +118,7 @@ private:
     void CategorySelected();
     void ItemSelectedSteps();
     void OnItemRowClicked(int row, const QPoint& position, const QRect& rowRect);
+    void OnCategoryRowClicked(int row, const QPoint& position, const QRect& rowRect);
     void OnCategoryFilterTyped(const QString& text);
     void OnItemFilterTyped(const QString& text);
     TRowContext RowContext() const;

@@ -65,6 +65,11 @@ QRect TRowDelegate::StarRect(const QRect& row)
                  IconSize, IconSize);
 }
 
+QRect TRowDelegate::IconColumn(const QRect& row, int indent)
+{
+    return QRect(row.left() + Margin + indent * IconSize, row.top(), IconSize, row.height());
+}
+
 int TRowDelegate::ColumnWidth(EColumn column) const
 {
     if (!ColumnsMeasured) {
@@ -122,7 +127,7 @@ void TRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
         painter->fillRect(QRect(rect.left(), rect.bottom() - 1, width, 2), StripColor);
     }
 
-    int left = rect.left() + Margin + content.Indent * IconSize;
+    int left = IconColumn(rect, content.Indent).left();
     const QRect iconRect(left, iconTop, IconSize, IconSize);
     bool drawn = content.SiteIcon && Icons.DrawItemIcon(*painter, iconRect, item);
     if (!drawn && content.Icon != EIcon::None) {

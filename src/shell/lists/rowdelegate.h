@@ -25,6 +25,8 @@ public:
 
     // Where the favourite star of a row is drawn (the click target).
     static QRect StarRect(const QRect& row);
+    // The column of a row's first icon (a folder's expand glyph), indented in icon widths.
+    static QRect IconColumn(const QRect& row, int indent);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;

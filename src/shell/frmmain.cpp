@@ -31,6 +31,7 @@
 #include "shell/lists/itemlistmodel.h"
 #include "shell/player/playercontroller.h"
 #include "shell/player/playerfeature.h"
+#include "shell/service/servicefeature.h"
 #include "shell/sites/sitescontroller.h"
 #include "shell/stations/stationcatalogue.h"
 #include "shell/stations/stationscontroller.h"
@@ -185,6 +186,10 @@ void TFrmMain::CreateContext()
         [this](const QString& title, const QString& text, TPloxaCustomItem* tag) {
             PostNotification(title, text, tag);
         },
+        [this](const QString& name, const QString& value) {
+            if (Service)
+                Service->TrackUsage(name, value);
+        },
     });
 }
 
@@ -194,7 +199,9 @@ void TFrmMain::CreateFeatures()
                                                    [this] { RestoreAndBringToFront(); }};
     PlayerPart = new TPlayerFeature(*Context, *PlayerCtl, playerParts, this);
     Stations = new TStationsController(*Context, this);
+    Service = new TServiceFeature(*Context, *Timers, *PlayerCtl, this);
     Features = {PlayerPart,
+                Service,
                 Stations,
                 new TFavoritesController(*Context, this),
                 new TFeedsController(*Context, this),
@@ -288,8 +295,6 @@ void TFrmMain::StartTimers()
             [this] { TShellTimers::Rearm(Timers->RSSRefreshTimer, FeedRefreshPeriod(RssRefreshFrequency)); });
     connect(Timers->TimerSitesRefresh, &QTimer::timeout, this,
             [this] { TShellTimers::Rearm(Timers->TimerSitesRefresh, TimerInterval::SitesPeriod); });
-    connect(Timers->VersionCheckTimer, &QTimer::timeout, this,
-            [this] { Timers->VersionCheckTimer->setInterval(TimerInterval::VersionCheckPeriod); });
     CreateDescriptionPages();
     Timers->StartAll();
 }

@@ -34,6 +34,7 @@ class TPlayerFeature;
 class TPloxaCustomItem;
 class TPloxaObjects;
 class TShellActions;
+class TServiceFeature;
 class TShellFeature;
 class TShellTimers;
 class TSingleInstance;
@@ -81,6 +82,7 @@ public:
     const TFolderLayout& Folders() const { return Layout; }
     TBackgroundWorkers& Workers() const { return *Background; }
     TPlayerControl& Player() const;
+    TServiceFeature& ServiceFeature() const { return *Service; }
     QString StatusText() const;
 
     // The Yes/No questions of the window and its features (a message box by default; tests
@@ -141,6 +143,7 @@ private:
     std::vector<TShellFeature*> Features;
     TStationsController* Stations = nullptr;
     TPlayerFeature* PlayerPart = nullptr;
+    TServiceFeature* Service = nullptr;
 
     TMainWidgets W;
     std::unique_ptr<TPageImages> PageImages;

@@ -7,12 +7,17 @@
 #include "shell/frmmain.h"
 #include "shell/lists/itemlistmodel.h"
 #include "shell/lists/navigator.h"
+#include "shell/service/servicefeature.h"
 #include "storage/datamanager.h"
+#include "support/servicereferenceserver.h"
 #include "support/temphome.h"
 #include "support/waitfor.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QScopeGuard>
+#include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -182,6 +187,56 @@ TEST(FrmMainTest, EveryVisibleCommandHasItsWork)
     EXPECT_TRUE(actions[ECommand::ActDeleteRadio]->isVisible());
     EXPECT_EQ(actions[ECommand::ActTempCelcium]->text(), QString::fromUtf8("°C"));
     EXPECT_EQ(actions[ECommand::ActTempFahrenheit]->text(), QString::fromUtf8("°F"));
+    window->SetSessionEnding(true);
+    window->close();
+}
+
+// The window's reports to the maker's service: a mode switch is reported while the user
+// allows it, a newer version is offered once and opens the download page.
+TEST(FrmMainTest, ReportsModeSwitchesAndOffersANewerVersion)
+{
+    TempHome home;
+    TServiceReferenceServer service;
+    qputenv("PLOXA_SERVICE_URL", service.BaseUrl().toUtf8());
+    const auto restore = qScopeGuard([] { qunsetenv("PLOXA_SERVICE_URL"); });
+    service.SetVersion(QStringLiteral("0.1.0.9999"));
+    auto window = StartWindow();
+    window->Data().SetConfigInt("send_usage_info", 0);
+    window->ServiceFeature().ReloadIdentity();
+    WaitFor([] { return false; }, 300);
+    const auto sent = [&] { return service.Server().RequestsTo("/cms/modules/ploxa/service.php"); };
+    const qsizetype before = sent().size();
+    window->Navigator().ChangeWorkMode(EWorkMode::Weather, -1);
+    window->Data().SetConfigInt("send_usage_info", 1);
+    window->ServiceFeature().ReloadIdentity();
+    window->Navigator().ChangeWorkMode(EWorkMode::Radio, -1);
+    ASSERT_TRUE(WaitFor([&] { return sent().size() > before; }, 10000));
+    WaitFor([] { return false; }, 300);
+    ASSERT_EQ(sent().size(), before + 1) << "the switch while reports were off was not sent";
+    EXPECT_TRUE(sent().last().Target.contains("&name=change_work_mode&value=%30"));
+
+    QStringList asked;
+    window->Ask = [&](const QString& question) {
+        asked << question;
+        return true;
+    };
+    QList<QUrl> opened;
+    window->ServiceFeature().OpenAddress = [&](const QUrl& address) { opened << address; };
+    auto* versionTimer = window->findChild<QTimer*>("VersionCheckTimer");
+    ASSERT_TRUE(versionTimer);
+    Q_EMIT versionTimer->timeout({});
+    ASSERT_TRUE(WaitFor([&] { return !opened.isEmpty(); }, 10000));
+    EXPECT_EQ(asked, QStringList{"There is new version of Ploxa avaliable. Do you want to download update?"});
+    EXPECT_EQ(opened[0].toString(), service.BaseUrl() + "/downloads/");
+    EXPECT_EQ(versionTimer->interval(), 14400000);
+
+    // The same version again is not newer than itself: no question.
+    service.SetVersion(QStringLiteral(PLOXA_VERSION));
+    asked.clear();
+    Q_EMIT versionTimer->timeout({});
+    ASSERT_TRUE(WaitFor([&] { return service.Server().RequestsTo("/downloads/version").size() == 2; }, 10000));
+    WaitFor([] { return false; }, 300);
+    EXPECT_TRUE(asked.isEmpty());
     window->SetSessionEnding(true);
     window->close();
 }

@@ -1,5 +1,7 @@
 #include "net/webservice.h"
 
+#include "util/translate.h"
+
 #include <QSet>
 
 namespace {
@@ -37,16 +39,29 @@ TDownloadRssAnswer TWebService::DownloadRss(const QString& login, const QString&
 
 QList<TAccountFeed> SynchronizeSubscriptions(TWebService& service, const QString& login, const QString& password,
                                              const QList<TAccountFeed>& local,
-                                             const std::function<bool()>& cancelled)
+                                             const std::function<bool()>& cancelled, const TSyncProgress& progress)
 {
     const auto stop = [&] { return service.Cancelled() || (cancelled && cancelled()); };
+    const auto stage = [&](const char* text) {
+        if (progress.Stage)
+            progress.Stage(Translate(QString::fromLatin1(text)));
+    };
+    const auto step = [&](const QString& name) {
+        if (progress.Step)
+            progress.Step(name);
+    };
+    stage("Uploading profile info");
     QSet<QString> localAddresses;
     for (const TAccountFeed& feed : local) {
         if (stop())
             return {};
         localAddresses.insert(feed.Address);
+        step(feed.Name);
         service.UploadRss(login, password, feed.Name, feed.Address);
     }
+    if (stop())
+        return {};
+    stage("Downloading changes in your profile");
     QList<TAccountFeed> offered;
     QSet<QString> seenAddresses;
     // A service that answers the same index again would otherwise be asked for ever.
@@ -57,6 +72,7 @@ QList<TAccountFeed> SynchronizeSubscriptions(TWebService& service, const QString
         const TDownloadRssAnswer answer = service.DownloadRss(login, password, index);
         if (answer.Address.isEmpty())
             break;
+        step(answer.Name);
         if (!localAddresses.contains(answer.Address) && !seenAddresses.contains(answer.Address))
             offered.append({answer.Address, answer.Name});
         seenAddresses.insert(answer.Address);

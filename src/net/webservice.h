@@ -39,9 +39,18 @@ struct TAccountFeed
     QString Name;
 };
 
+// What the synchronisation is doing: the stage ("Uploading profile info", "Downloading
+// changes in your profile") when it begins, then the name of each feed on its way.
+struct TSyncProgress
+{
+    std::function<void(const QString& stage)> Stage;
+    std::function<void(const QString& feedName)> Step;
+};
+
 // The subscription synchronisation: uploads every local channel (name, address), then pages
 // through the account's list and returns the feeds not among the local addresses, in the
-// service's order. Stops early when cancelled() turns true. Worker thread.
+// service's order. Stops early, returning nothing, when cancelled() turns true. Worker thread.
 QList<TAccountFeed> SynchronizeSubscriptions(TWebService& service, const QString& login, const QString& password,
                                              const QList<TAccountFeed>& local,
-                                             const std::function<bool()>& cancelled = {});
+                                             const std::function<bool()>& cancelled = {},
+                                             const TSyncProgress& progress = {});

@@ -35,6 +35,8 @@ class TPloxaCustomItem;
 class TPloxaObjects;
 class TShellActions;
 class TServiceFeature;
+class TSettingsFeature;
+class TSubscriptionsFeature;
 class TShellFeature;
 class TShellTimers;
 class TSingleInstance;
@@ -83,6 +85,8 @@ public:
     TBackgroundWorkers& Workers() const { return *Background; }
     TPlayerControl& Player() const;
     TServiceFeature& ServiceFeature() const { return *Service; }
+    TSettingsFeature& SettingsFeature() const { return *Settings; }
+    TSubscriptionsFeature& SubscriptionsFeature() const { return *Subscriptions; }
     QString StatusText() const;
 
     // The Yes/No questions of the window and its features (a message box by default; tests
@@ -101,6 +105,9 @@ private:
     void CreateParts(const TMainWindowOptions& options);
     void CreateContext();
     void CreateFeatures();
+    // The settings window stored new values: read them into the window and its features.
+    void ApplySettings();
+    void RestartProgram();
     void WireFrame();
     void BuildCategoryLists();
     void RegisterHotKeys();
@@ -144,6 +151,8 @@ private:
     TStationsController* Stations = nullptr;
     TPlayerFeature* PlayerPart = nullptr;
     TServiceFeature* Service = nullptr;
+    TSettingsFeature* Settings = nullptr;
+    TSubscriptionsFeature* Subscriptions = nullptr;
 
     TMainWidgets W;
     std::unique_ptr<TPageImages> PageImages;

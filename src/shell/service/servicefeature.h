@@ -23,6 +23,7 @@ public:
     TServiceFeature(const TShellContext& context, TShellTimers& timers, TPlayerController& player, QObject* parent);
 
     void RegisterCommands(TShellActions& actions) override;
+    void SettingsChanged() override { ReloadIdentity(); }
     void Shutdown() override;
 
     // Reads the identity and "send_usage_info" again (after the settings changed them).

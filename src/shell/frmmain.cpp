@@ -32,7 +32,10 @@
 #include "shell/lists/itemlistmodel.h"
 #include "shell/player/playercontroller.h"
 #include "shell/player/playerfeature.h"
+#include "shell/service/servicefeature.h"
+#include "shell/settings/settingsfeature.h"
 #include "shell/sites/sitescontroller.h"
+#include "shell/subscriptions/subscriptionsfeature.h"
 #include "shell/stations/stationcatalogue.h"
 #include "shell/stations/stationscontroller.h"
 #include "shell/weather/weathercontroller.h"
@@ -46,6 +49,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QProcess>
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
@@ -188,6 +192,10 @@ void TFrmMain::CreateContext()
         [this](const QString& title, const QString& text, TPloxaCustomItem* tag) {
             PostNotification(title, text, tag);
         },
+        [this](const QString& name, const QString& value) {
+            if (Service)
+                Service->TrackUsage(name, value);
+        },
     });
 }
 
@@ -197,7 +205,17 @@ void TFrmMain::CreateFeatures()
                                                    [this] { RestoreAndBringToFront(); }};
     PlayerPart = new TPlayerFeature(*Context, *PlayerCtl, playerParts, this);
     Stations = new TStationsController(*Context, this);
+    Service = new TServiceFeature(*Context, *Timers, *PlayerCtl, this);
+    TSettingsFeature::TWindowHooks settingsHooks;
+    settingsHooks.Languages = [this] { return Translations->AvailableLanguages(); };
+    settingsHooks.Applied = [this] { ApplySettings(); };
+    settingsHooks.Restart = [this] { RestartProgram(); };
+    Settings = new TSettingsFeature(*Context, *W.Caption, std::move(settingsHooks), this);
+    Subscriptions = new TSubscriptionsFeature(*Context, *W.Caption, this);
     Features = {PlayerPart,
+                Service,
+                Settings,
+                Subscriptions,
                 Stations,
                 new TFavoritesController(*Context, this),
                 new TFeedsController(*Context, this),
@@ -294,8 +312,6 @@ void TFrmMain::StartTimers()
             [this] { TShellTimers::Rearm(Timers->RSSRefreshTimer, FeedRefreshPeriod(RssRefreshFrequency)); });
     connect(Timers->TimerSitesRefresh, &QTimer::timeout, this,
             [this] { TShellTimers::Rearm(Timers->TimerSitesRefresh, TimerInterval::SitesPeriod); });
-    connect(Timers->VersionCheckTimer, &QTimer::timeout, this,
-            [this] { Timers->VersionCheckTimer->setInterval(TimerInterval::VersionCheckPeriod); });
     CreateDescriptionPages();
     Timers->StartAll();
 }
@@ -323,6 +339,34 @@ void TFrmMain::CreateDescriptionPages()
     env.RepaintItems = [this] { Nav->RepaintItems(); };
     env.RenderCategories = [this] { Nav->RequestRenderCategories(); };
     Description = new TDescriptionPresenter(*W.DescriptionView, *PageImages, std::move(env), this);
+}
+
+void TFrmMain::ApplySettings()
+{
+    CloseConfirmation = IsOn(Db->GetConfigInt(QStringLiteral("close_confirmation")));
+    TrayNotification = IsOn(Db->GetConfigInt(QStringLiteral("tray_notification")));
+    RssRefreshFrequency = Db->GetConfigInt(QStringLiteral("rss_refresh_frequency"), 60);
+    try {
+        Layout = ComputeFolderLayout(*Db);
+    } catch (const std::runtime_error& error) {
+        Context->ShowError(QString::fromUtf8(error.what()));
+    }
+    Nav->SetListFonts(Db->GetConfigStr(QStringLiteral("categories_font_name"), QStringLiteral("Tahoma")),
+                      Db->GetConfigStr(QStringLiteral("items_font_name"), QStringLiteral("Tahoma")));
+    Description->SetFonts(Db->GetConfigStr(QStringLiteral("desc_title_font_name"), QStringLiteral("Times New Roman")),
+                          Db->GetConfigStr(QStringLiteral("desc_body_font_name"), QStringLiteral("Arial")));
+    for (TShellFeature* feature : Features)
+        feature->SettingsChanged();
+    Nav->RepaintItems();
+    Description->RenderDescription();
+}
+
+void TFrmMain::RestartProgram()
+{
+    // The new start waits until this one has exited ("/wait"), so it becomes the only one.
+    QProcess::startDetached(QCoreApplication::applicationFilePath(), {QStringLiteral("/wait")});
+    SessionEnding = true;
+    close();
 }
 
 void TFrmMain::RestorePlacement()

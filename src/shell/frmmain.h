@@ -34,6 +34,9 @@ class TPlayerFeature;
 class TPloxaCustomItem;
 class TPloxaObjects;
 class TShellActions;
+class TServiceFeature;
+class TSettingsFeature;
+class TSubscriptionsFeature;
 class TShellFeature;
 class TShellTimers;
 class TSingleInstance;
@@ -81,6 +84,9 @@ public:
     const TFolderLayout& Folders() const { return Layout; }
     TBackgroundWorkers& Workers() const { return *Background; }
     TPlayerControl& Player() const;
+    TServiceFeature& ServiceFeature() const { return *Service; }
+    TSettingsFeature& SettingsFeature() const { return *Settings; }
+    TSubscriptionsFeature& SubscriptionsFeature() const { return *Subscriptions; }
     QString StatusText() const;
 
     // The Yes/No questions of the window and its features (a message box by default; tests
@@ -101,6 +107,9 @@ private:
     void CreateParts(const TMainWindowOptions& options);
     void CreateContext();
     void CreateFeatures();
+    // The settings window stored new values: read them into the window and its features.
+    void ApplySettings();
+    void RestartProgram();
     void WireFrame();
     void BuildCategoryLists();
     void RegisterHotKeys();
@@ -143,6 +152,9 @@ private:
     std::vector<TShellFeature*> Features;
     TStationsController* Stations = nullptr;
     TPlayerFeature* PlayerPart = nullptr;
+    TServiceFeature* Service = nullptr;
+    TSettingsFeature* Settings = nullptr;
+    TSubscriptionsFeature* Subscriptions = nullptr;
 
     TMainWidgets W;
     std::unique_ptr<TPageImages> PageImages;

@@ -57,6 +57,15 @@ int TFeedStore::ChannelIdByFeedUrl(const QString& feedUrl)
     return Data.ScalarInt(QStringLiteral("SELECT id FROM ploxa_rss_channel WHERE rss_url = ?"), {feedUrl});
 }
 
+QSet<QString> TFeedStore::FeedUrls()
+{
+    QSet<QString> urls;
+    for (TRowSet rows = Data.OpenQuery(QStringLiteral("SELECT rss_url FROM ploxa_rss_channel")); !rows.Eof();
+         rows.Next())
+        urls.insert(rows.FieldStr("rss_url"));
+    return urls;
+}
+
 void TFeedStore::DeleteChannel(int channelId)
 {
     TFeedTransaction transaction(Data);

@@ -61,6 +61,8 @@ public:
     TRowSet OpenChannel(int channelId);
     // The id of the channel with this feed address, or -1.
     int ChannelIdByFeedUrl(const QString& feedUrl);
+    // Every subscribed feed address (for checking many addresses at once).
+    QSet<QString> FeedUrls();
     // Removes the channel, its articles and its refresh state.
     void DeleteChannel(int channelId);
 

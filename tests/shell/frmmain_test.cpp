@@ -7,12 +7,29 @@
 #include "shell/frmmain.h"
 #include "shell/lists/itemlistmodel.h"
 #include "shell/lists/navigator.h"
+#include "shell/service/servicefeature.h"
+#include "shell/settings/frmsettings.h"
+#include "shell/settings/settingsfeature.h"
+#include "shell/subscriptions/frmsync.h"
+#include "shell/subscriptions/frmsyncproc.h"
+#include "shell/subscriptions/subscriptionsfeature.h"
 #include "storage/datamanager.h"
+#include "support/servicereferenceserver.h"
 #include "support/temphome.h"
 #include "support/waitfor.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QScopeGuard>
+#include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -182,6 +199,171 @@ TEST(FrmMainTest, EveryVisibleCommandHasItsWork)
     EXPECT_TRUE(actions[ECommand::ActDeleteRadio]->isVisible());
     EXPECT_EQ(actions[ECommand::ActTempCelcium]->text(), QString::fromUtf8("°C"));
     EXPECT_EQ(actions[ECommand::ActTempFahrenheit]->text(), QString::fromUtf8("°F"));
+    window->SetSessionEnding(true);
+    window->close();
+}
+
+// The window's reports to the maker's service: a mode switch is reported while the user
+// allows it, a newer version is offered once and opens the download page.
+TEST(FrmMainTest, ReportsModeSwitchesAndOffersANewerVersion)
+{
+    TempHome home;
+    TServiceReferenceServer service;
+    qputenv("PLOXA_SERVICE_URL", service.BaseUrl().toUtf8());
+    const auto restore = qScopeGuard([] { qunsetenv("PLOXA_SERVICE_URL"); });
+    service.SetVersion(QStringLiteral("0.1.0.9999"));
+    auto window = StartWindow();
+    window->Data().SetConfigInt("send_usage_info", 0);
+    window->ServiceFeature().ReloadIdentity();
+    WaitFor([] { return false; }, 300);
+    const auto sent = [&] { return service.Server().RequestsTo("/cms/modules/ploxa/service.php"); };
+    const qsizetype before = sent().size();
+    window->Navigator().ChangeWorkMode(EWorkMode::Weather, -1);
+    window->Data().SetConfigInt("send_usage_info", 1);
+    window->ServiceFeature().ReloadIdentity();
+    window->Navigator().ChangeWorkMode(EWorkMode::Radio, -1);
+    ASSERT_TRUE(WaitFor([&] { return sent().size() > before; }, 10000));
+    WaitFor([] { return false; }, 300);
+    ASSERT_EQ(sent().size(), before + 1) << "the switch while reports were off was not sent";
+    EXPECT_TRUE(sent().last().Target.contains("&name=change_work_mode&value=%30"));
+
+    QStringList asked;
+    window->Ask = [&](const QString& question) {
+        asked << question;
+        return true;
+    };
+    QList<QUrl> opened;
+    window->ServiceFeature().OpenAddress = [&](const QUrl& address) { opened << address; };
+    auto* versionTimer = window->findChild<QTimer*>("VersionCheckTimer");
+    ASSERT_TRUE(versionTimer);
+    Q_EMIT versionTimer->timeout({});
+    ASSERT_TRUE(WaitFor([&] { return !opened.isEmpty(); }, 10000));
+    EXPECT_EQ(asked, QStringList{"There is new version of Ploxa avaliable. Do you want to download update?"});
+    EXPECT_EQ(opened[0].toString(), service.BaseUrl() + "/downloads/");
+    EXPECT_EQ(versionTimer->interval(), 14400000);
+
+    // The same version again is not newer than itself: no question.
+    service.SetVersion(QStringLiteral(PLOXA_VERSION));
+    asked.clear();
+    Q_EMIT versionTimer->timeout({});
+    ASSERT_TRUE(WaitFor([&] { return service.Server().RequestsTo("/downloads/version").size() == 2; }, 10000));
+    WaitFor([] { return false; }, 300);
+    EXPECT_TRUE(asked.isEmpty());
+    window->SetSessionEnding(true);
+    window->close();
+}
+
+// The gear opens the settings; what OK stores holds in the running window and after a
+// restart, the autostart entry follows the box, and a new language asks for a restart.
+TEST(FrmMainTest, SettingsAreStoredAppliedAndKeptAfterARestart)
+{
+    TempHome home;
+    QTemporaryDir config;
+    const QByteArray previous = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    const auto restore = qScopeGuard([&] { qputenv("XDG_CONFIG_HOME", previous); });
+    {
+        auto window = StartWindow();
+        QWidget* gear = window->findChild<QWidget*>("CaptionBar")->findChild<QWidget*>("Btnsettings");
+        ASSERT_TRUE(gear);
+        EXPECT_TRUE(gear->isVisible());
+        QStringList asked;
+        window->Ask = [&](const QString& question) {
+            asked << question;
+            return false;
+        };
+        window->SettingsFeature().Executable = QStringLiteral("/opt/ploxa/ploxa");
+        window->SettingsFeature().RunWindow = [&](TFrmSettings& settings) {
+            settings.findChild<QSpinBox*>("EddRSSRefreshFrequency")->setValue(5);
+            settings.findChild<QCheckBox*>("CbxCloseConfirmation")->setChecked(false);
+            settings.findChild<QCheckBox*>("CbxAutoStart")->setChecked(true);
+            auto* language = settings.findChild<QComboBox*>("CmbUILanguage");
+            const int russian = language->findData("rus");
+            EXPECT_GT(russian, 0) << "the shipped languages are offered";
+            language->setCurrentIndex(russian);
+            return true;
+        };
+        QMetaObject::invokeMethod(gear, "click");
+        EXPECT_EQ(window->Data().GetConfigInt("rss_refresh_frequency"), 10) << "limited to 10-6000";
+        EXPECT_EQ(window->Data().GetConfigStr("ui_language"), "rus");
+        EXPECT_EQ(asked, QStringList{"New UI language will be used after restarting application. Do you want "
+                                     "to restart it right now?"});
+        EXPECT_TRUE(QFile::exists(config.filePath("autostart/ploxa.desktop")));
+        asked.clear();
+        EXPECT_TRUE(window->close()) << "closing no longer asks";
+        EXPECT_TRUE(asked.isEmpty());
+    }
+    auto window = StartWindow();
+    bool opened = false;
+    window->SettingsFeature().Executable = QStringLiteral("/opt/ploxa/ploxa");
+    window->SettingsFeature().RunWindow = [&](TFrmSettings& settings) {
+        opened = true;
+        EXPECT_EQ(settings.findChild<QSpinBox*>("EddRSSRefreshFrequency")->value(), 10);
+        EXPECT_FALSE(settings.findChild<QCheckBox*>("CbxCloseConfirmation")->isChecked());
+        EXPECT_TRUE(settings.findChild<QCheckBox*>("CbxAutoStart")->isChecked());
+        EXPECT_EQ(settings.findChild<QComboBox*>("CmbUILanguage")->currentData().toString(), "rus");
+        settings.findChild<QCheckBox*>("CbxAutoStart")->setChecked(false);
+        return true;
+    };
+    window->SettingsFeature().OpenSettings();
+    EXPECT_TRUE(opened);
+    EXPECT_FALSE(QFile::exists(config.filePath("autostart/ploxa.desktop")));
+    window->SetSessionEnding(true);
+    window->close();
+}
+
+// Channels come in from an OPML file and from the account on the service: the commands add
+// them to the database and the sync windows walk through login, download and the choice.
+TEST(FrmMainTest, ChannelsArriveFromOpmlAndFromTheAccount)
+{
+    TempHome home;
+    TServiceReferenceServer service;
+    service.AddAccount("ann", "5EBE2294ECD0E0F08EAB7690D2A6EE69",
+                       {{"http://account.example/one", "One"}, {"http://account.example/two", "Two"}});
+    auto window = StartWindow();
+    TSubscriptionsFeature& subscriptions = window->SubscriptionsFeature();
+    QStringList told;
+    subscriptions.ShowInformation = [&](const QString& message) { told << message; };
+    QList<int> loaded;
+    subscriptions.ChannelsAdded = [&](const QList<int>& ids) { loaded += ids; };
+    const auto count = [&] { return window->Data().ScalarInt("SELECT COUNT(*) FROM ploxa_rss_channel"); };
+    const int before = count();
+
+    QFile opml(home.File("other.opml"));
+    ASSERT_TRUE(opml.open(QIODevice::WriteOnly));
+    opml.write("<opml><body><outline text='Tech'><outline xmlUrl='http://a.example/rss'/>"
+               "<outline xmlUrl='http://account.example/one'/></outline></body></opml>");
+    opml.close();
+    subscriptions.ChooseImportFile = [&] { return opml.fileName(); };
+    window->Actions()[ECommand::ActImportChannels]->trigger();
+    EXPECT_EQ(told, QStringList{"Imported 2 RSS channels"});
+    EXPECT_EQ(count(), before + 2);
+    EXPECT_EQ(loaded.size(), 2);
+
+    subscriptions.ServiceUrl = service.BaseUrl();
+    subscriptions.RunSyncWindow = [&](TFrmSync& account) {
+        account.findChild<QLineEdit*>("EdtLogin")->setText(" ann ");
+        account.findChild<QLineEdit*>("EdtPassword")->setText("secret");
+        QMetaObject::invokeMethod(account.findChild<QPushButton*>("BtnSync"), "click");
+        return WaitFor([&] { return account.result() == QDialog::Accepted; }, 10000);
+    };
+    TFrmSyncProc* progress = nullptr;
+    subscriptions.ShowSyncProgress = [&](TFrmSyncProc& shown) {
+        progress = &shown;
+        shown.Start();
+    };
+    subscriptions.SynchronizeWithServer();
+    ASSERT_TRUE(progress);
+    ASSERT_TRUE(WaitFor([&] { return progress->Finished(); }, 15000));
+    EXPECT_EQ(window->Data().GetConfigStr("ploxa_login"), "ann");
+    EXPECT_EQ(service.Feeds("ann").size(), 2 + before + 1) << "the local channels were uploaded";
+    const QList<TAccountFeed> offered = progress->Chosen();
+    ASSERT_EQ(offered.size(), 1) << "only the account's channel missing here is offered";
+    EXPECT_EQ(offered[0].Address, "http://account.example/two");
+    QMetaObject::invokeMethod(progress->findChild<QPushButton*>("BtnImport"), "click");
+    EXPECT_EQ(count(), before + 3);
+    EXPECT_EQ(loaded.size(), 3);
+    delete progress;
     window->SetSessionEnding(true);
     window->close();
 }

@@ -4,6 +4,8 @@
 #include "net/http/httpencoding.h"
 #include "net/netlog.h"
 
+#include <QUrl>
+
 #include <curl/curl.h>
 #include <memory>
 
@@ -283,7 +285,8 @@ THttpResult THttpClient::Perform(const THttpRequest& request)
         }
         if (code != CURLE_OK) {
             result.ErrorText = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
-            qCDebug(lcNet) << "request failed:" << request.Url << result.ErrorText;
+            // Only the host: service requests carry credentials in their query.
+            qCDebug(lcNet) << "request failed:" << QUrl(request.Url).host() << result.ErrorText;
             return result;
         }
         if (!transfer.HeadDone && !transfer.FinishHead()) {

@@ -41,4 +41,6 @@ struct TShellContext
     std::function<void(TPloxaCustomItem* item)> PlayItem;
     // The one-slot notification the scheduler shows (any thread).
     std::function<void(const QString& title, const QString& text, TPloxaCustomItem* tag)> PostNotification;
+    // A usage report to the maker's service (sent only while the user allows it).
+    std::function<void(const QString& name, const QString& value)> TrackUsage;
 };

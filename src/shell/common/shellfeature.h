@@ -22,6 +22,8 @@ public:
     virtual void OnDetailsLoaded(TPloxaCustomItem* item) { Q_UNUSED(item); }
     // The item is about to be destroyed: drop every reference to it.
     virtual void ReleaseItem(TPloxaCustomItem* item) { Q_UNUSED(item); }
+    // The settings window stored new values: read what the feature keeps of them.
+    virtual void SettingsChanged() {}
     // The window closes: stop timers and windows before the workers stop.
     virtual void Shutdown() {}
     // A word of the command line or of another start; true when this feature took it.

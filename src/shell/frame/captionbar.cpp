@@ -64,6 +64,15 @@ QToolButton* TCaptionBar::AddButton(const QString& icon, const QString& tip, boo
     return button;
 }
 
+QToolButton* TCaptionBar::AddFeatureButton(const QString& icon, const QString& tip)
+{
+    QToolButton* button = AddButton(icon, tip);
+    auto* row = static_cast<QHBoxLayout*>(layout());
+    row->removeWidget(button);
+    row->insertWidget(row->indexOf(BtnSettings), button);
+    return button;
+}
+
 void TCaptionBar::ShowSettingsButton()
 {
     BtnSettings->show();

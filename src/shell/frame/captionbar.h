@@ -19,6 +19,8 @@ public:
     void SetMaximized(bool maximized);
     // The settings button stays hidden until something answers SettingsClicked.
     void ShowSettingsButton();
+    // A feature's own button, placed before the settings button (objectName "Btn" + icon).
+    QToolButton* AddFeatureButton(const QString& icon, const QString& tip);
 
 Q_SIGNALS:
     void CloseClicked();

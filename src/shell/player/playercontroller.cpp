@@ -69,11 +69,16 @@ TPlayerController::TPlayerController(TDataManager& db, TIniFile& ini, const QStr
       Player(std::make_unique<TMediaPlayerThread>(*this))
 {
     StoredVolume = Ini.ReadInteger(IniSection, IniVolume, -1);
-    Remember = Db.GetConfigInt(QStringLiteral("remember_last_played"), 0) > 0;
+    ReadRememberSetting();
     Stalled = new QTimer(this);
     Stalled->setSingleShot(true);
     Stalled->setInterval(10000);
     connect(Stalled, &QTimer::timeout, this, &TPlayerController::StalledFired);
+}
+
+void TPlayerController::ReadRememberSetting()
+{
+    Remember = Db.GetConfigInt(QStringLiteral("remember_last_played"), 0) > 0;
 }
 
 TPlayerController::~TPlayerController()

@@ -79,6 +79,8 @@ public:
     // Connects the window's timers: the 100 ms tick, the 750 ms status, the 50 ms
     // visualisation (stall watch) and the one-shot TimerStalled.
     void AttachTimers(QTimer* tick, QTimer* playStatus, QTimer* visualisation, QTimer* stalled);
+    // Reads "remember_last_played" again (the settings changed it).
+    void ReadRememberSetting();
     // Initialises the sound layer, resumes the thread and replays the remembered item.
     void Start();
     // Stops playback and ends the thread; later calls from the thread no longer wait.

@@ -97,6 +97,11 @@ void TPlayerFeature::FirstShow()
     Controller.Start();
 }
 
+void TPlayerFeature::SettingsChanged()
+{
+    Controller.ReadRememberSetting();
+}
+
 void TPlayerFeature::Shutdown()
 {
     Controller.Shutdown();

@@ -38,6 +38,7 @@ public:
     void RegisterCommands(TShellActions& actions) override;
     // Starts the thread and replays the remembered item.
     void FirstShow() override;
+    void SettingsChanged() override;
     void Shutdown() override;
     // A stream or playlist address, or a playable file, from outside the lists plays at once.
     bool Open(const TOpenArgument& argument) override;

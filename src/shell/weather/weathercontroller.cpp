@@ -185,6 +185,12 @@ void TWeatherController::RenderWeather()
     ShowPage(page.Html + AddCityFooter());
 }
 
+void TWeatherController::SettingsChanged()
+{
+    if (!LastPage.isEmpty())
+        ShowPage(LastPage);
+}
+
 void TWeatherController::ShowPage(const QString& markup)
 {
     LastPage = markup;

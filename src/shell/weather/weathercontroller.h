@@ -33,6 +33,8 @@ public:
     TWeatherController(const TShellContext& context, QTimer& timerWeather, THtmlView& view, QObject* parent);
 
     void RegisterCommands(TShellActions& actions) override;
+    // The page font may have changed: the shown page is drawn again.
+    void SettingsChanged() override;
     void Shutdown() override;
 
     void ActWeatherAddCityExecute();

@@ -1,5 +1,6 @@
 #include "books/fb2htmlwriter.h"
 
+#include "books/fb2richmarkup.h"
 #include "books/fb2xml.h"
 
 #include <cstring>
@@ -44,7 +45,7 @@ bool WrappingOf(const xmlNode* element, int level, TWrapping& wrapping)
         wrapping.Close = "</h" + heading + ">";
         return true;
     }
-    return false;
+    return RichMarkup(element, wrapping.Open, wrapping.Close);
 }
 
 void AppendEscaped(const xmlChar* content, QByteArray& html)
@@ -140,7 +141,7 @@ QString SectionContentHtml(const xmlNode* section, int level)
     QByteArray html;
     TWrapping wrapping;
     for (const xmlNode* child = section->children; child != nullptr; child = child->next)
-        if (child->type == XML_ELEMENT_NODE && WrappingOf(child, level, wrapping))
+        if (child->type == XML_ELEMENT_NODE && WrappingOf(child, level, wrapping) && !IsInlineMarkup(child))
             AppendElement(child, level, html);
     return QString::fromUtf8(html);
 }

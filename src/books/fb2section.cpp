@@ -11,6 +11,8 @@ QString TFB2Section::ToHtml() const
 
 void TFB2Section::AppendHtml(QString& html) const
 {
+    if (!Id.isEmpty())
+        html += QLatin1String("<a name=\"") + Id.toHtmlEscaped() + QLatin1String("\"></a>");
     if (Level > 0 && !Title.isEmpty()) {
         const QString heading = QString::number(fb2::HeadingLevel(Level));
         html += QLatin1String("<h") + heading + QLatin1Char('>') + Title + QLatin1String("</h") + heading +

@@ -15,6 +15,7 @@ struct TFB2Epigraph
 struct TFB2Section
 {
     QString Title; // HTML: the title's paragraphs
+    QString Id;    // "id": where links to this section (footnotes) lead
     std::vector<TFB2Section> Sections;
     QString Content; // HTML: the section's own paragraphs, poems, subtitles...
     int Level = 1;   // 1 for the body, one more for each nesting

@@ -1,7 +1,7 @@
 // Station catalogue import: a generated catalogue of 20,000 radio stations imported into a fresh
 // ploxa.db, against a baseline that inserts the same rows with one prepared statement in one
-// transaction. Reports rows per second for both and the import's time as a multiple of the
-// baseline's ("x_baseline").
+// transaction. Reports rows per second for both and prints the import's time as a multiple of
+// the baseline's ("ratio"; target at most 1.5).
 #include "storage/datamanager.h"
 #include "storage/stationimport.h"
 
@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <stdexcept>
 #include <vector>
 
@@ -17,6 +18,7 @@ namespace {
 
 constexpr int CatalogueRows = 20000;
 double BaselineSeconds = 0;
+double ImportSeconds = 0;
 
 TStationRecord GeneratedStation(int i)
 {
@@ -145,8 +147,9 @@ void BM_ImportRadioStations(benchmark::State& state)
     }
     state.counters["rows_per_s"] =
         benchmark::Counter(CatalogueRows, benchmark::Counter::kIsIterationInvariantRate);
+    ImportSeconds = total / double(state.iterations());
     if (BaselineSeconds > 0)
-        state.counters["x_baseline"] = total / double(state.iterations()) / BaselineSeconds;
+        state.counters["x_baseline"] = ImportSeconds / BaselineSeconds;
 }
 
 } // namespace
@@ -154,4 +157,15 @@ void BM_ImportRadioStations(benchmark::State& state)
 BENCHMARK(BM_BaselineOnePreparedStatement)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ImportRadioStations)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    if (BaselineSeconds > 0 && ImportSeconds > 0)
+        std::printf("\nimport of %d stations: %.0f ms, one prepared insert loop: %.0f ms (target at most "
+                    "1.5x)\nratio %.2f\n",
+                    CatalogueRows, ImportSeconds * 1000, BaselineSeconds * 1000,
+                    ImportSeconds / BaselineSeconds);
+    benchmark::Shutdown();
+    return 0;
+}

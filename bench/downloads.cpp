@@ -1,7 +1,11 @@
 // Throughput of a download manager with 8 workers against a plain sequential libcurl loop,
-// both fetching the same 2,000 small files from a loopback server in the same run.
+// both fetching the same 2,000 small files in the same run from the project's loopback test
+// server, which holds every answer back by 20 ms as a real network's round trip does (on a
+// bare loopback one worker is as fast as eight, and the ratio would measure nothing a user
+// feels). Target: the manager at least 6 times the sequential loop.
 #include "net/downloadjob.h"
 #include "net/downloadmanager.h"
+#include "support/testhttpserver.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -10,49 +14,24 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <curl/curl.h>
-#include <httplib.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <thread>
 
 namespace {
 constexpr int FileCount = 2000;
 constexpr int FileSize = 2048;
+constexpr int AnswerDelayMs = 20;
 
 class TLoopbackFiles
 {
 public:
-    TLoopbackFiles()
-    {
-        Server.new_task_queue = [] { return new httplib::ThreadPool(64); };
-        Server.set_keep_alive_max_count(100000);
-        // Small responses go out in two writes; without TCP_NODELAY the second waits for the
-        // client's delayed acknowledgement on a kept-alive connection.
-        Server.set_socket_options([](socket_t sock) {
-            const int yes = 1;
-            setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
-            setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof(yes));
-        });
-        Server.Get(R"(/file/(\d+))", [](const httplib::Request&, httplib::Response& response) {
-            response.set_content(std::string(FileSize, 'x'), "application/octet-stream");
-        });
-        Port = Server.bind_to_any_port("127.0.0.1");
-        Thread = std::thread([this] { Server.listen_after_bind(); });
-    }
-    ~TLoopbackFiles()
-    {
-        Server.stop();
-        Thread.join();
-    }
+    TLoopbackFiles() { Server.SetAnswerDelay(AnswerDelayMs); }
+    // Distinct addresses: the manager drops a task whose address is already queued.
     QString Url(int index) const
     {
-        return QStringLiteral("http://127.0.0.1:%1/file/%2").arg(Port).arg(index);
+        return Server.Url(QStringLiteral("/bytes/%1?file=%2").arg(FileSize).arg(index));
     }
 
 private:
-    httplib::Server Server;
-    int Port = 0;
-    std::thread Thread;
+    TTestHttpServer Server;
 };
 
 TLoopbackFiles& Files()
@@ -133,8 +112,9 @@ public:
 };
 } // namespace
 
-BENCHMARK(BM_SequentialCurl)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_DownloadManager8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+// One pass each: the sequential loop alone waits 2,000 round trips (about 40 s).
+BENCHMARK(BM_SequentialCurl)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_DownloadManager8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 int main(int argc, char** argv)
 {
@@ -144,9 +124,9 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     if (SequentialSeconds > 0 && ManagerSeconds > 0) {
         std::printf(
-            "\n%d files of %d bytes: sequential libcurl %.0f files/s, manager with 8 workers %.0f files/s, "
-            "ratio %.2f\n",
-            FileCount, FileSize, FileCount / SequentialSeconds, FileCount / ManagerSeconds,
+            "\n%d files of %d bytes, answers %d ms late: sequential libcurl %.0f files/s, manager with 8 "
+            "workers %.0f files/s (target at least 6x)\nratio %.2f\n",
+            FileCount, FileSize, AnswerDelayMs, FileCount / SequentialSeconds, FileCount / ManagerSeconds,
             SequentialSeconds / ManagerSeconds);
     }
     benchmark::Shutdown();

@@ -1,5 +1,5 @@
 // Loading a 3 MB FictionBook 2 book with 30 images and turning its body into HTML, against
-// libxml2 merely parsing the same XML. Prints both times and their ratio.
+// libxml2 merely parsing the same XML. Prints both times and their ratio (target at most 2).
 #include "books/fb2document.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 // Feed parsing speed: a 5 MB feed with 2,000 items and a set of 100 small feeds of the four
 // formats, each against libxml2 merely building the DOM of the same bytes in the same run.
 // Prints MB/s per benchmark and, at the end, how many times slower the full parse is than the
-// DOM alone.
+// DOM alone ("ratio"; targets at most 1.5 for the large feed and 2 for the small ones).
 #include "feeds/simplerss.h"
 
 #include <benchmark/benchmark.h>
@@ -182,9 +182,10 @@ int main(int argc, char** argv)
         const double bytes =
             std::string(set) == "LargeFeed" ? double(Large().size()) : double(TotalBytes(Small()));
         // Times are in the benchmarks' unit, milliseconds.
-        std::printf("%s: parse %.1f MB/s, DOM alone %.1f MB/s; full parse takes %.2f times as long\n", set,
+        const bool large = std::string(set) == "LargeFeed";
+        std::printf("%s: parse %.1f MB/s, DOM alone %.1f MB/s (target at most %.1fx)\n%s ratio %.2f\n", set,
                     bytes / 1e3 / reporter.Seconds[parse], bytes / 1e3 / reporter.Seconds[dom],
-                    reporter.Seconds[parse] / reporter.Seconds[dom]);
+                    large ? 1.5 : 2.0, set, reporter.Seconds[parse] / reporter.Seconds[dom]);
     }
     benchmark::Shutdown();
     return 0;

@@ -1,7 +1,8 @@
 // Loading items from the database against a bare SQLite loop over the same rows: 10,000
 // stations, 100,000 articles of 100 channels (page by page and all at once) and 20,000 media
 // files with their library views. Each iteration measures both in the same run and reports the
-// time per item, the ratio to the bare loop and the heap kept per loaded item.
+// time per item, the ratio to the bare loop and the heap kept per loaded item; the ratios are
+// printed at the end, one "ratio" line per scenario (target at most 3 each).
 #include "items/categorysetup.h"
 #include "items/childloading.h"
 #include "items/mediaviews.h"
@@ -20,7 +21,11 @@
 #include <malloc.h>
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 constexpr int StationCount = 10000;
@@ -133,8 +138,11 @@ qint64 BareRead(const char* sql)
     return rows;
 }
 
+std::vector<std::pair<std::string, double>> Ratios;
+
 // Runs one scenario: load (timed), then the bare loop (timed), then tears the registry down.
-template <class TLoad> void RunScenario(benchmark::State& state, const char* bareSql, TLoad load)
+template <class TLoad>
+void RunScenario(benchmark::State& state, const char* name, const char* bareSql, TLoad load)
 {
     TBenchData& data = Data();
     double itemSeconds = 0;
@@ -163,20 +171,22 @@ template <class TLoad> void RunScenario(benchmark::State& state, const char* bar
     state.counters["ns_per_item"] = itemSeconds / iterations / double(items) * 1e9;
     state.counters["bare_ns_per_row"] = bareSeconds / iterations / double(items) * 1e9;
     state.counters["ratio_to_bare"] = itemSeconds / bareSeconds;
+    Ratios.emplace_back(name, itemSeconds / bareSeconds);
     state.counters["heap_bytes_per_item"] = bytesPerItem;
 }
 
 void Stations(benchmark::State& state)
 {
-    RunScenario(state, "SELECT sta.* FROM ploxa_radio_station sta", [](TPloxaObjects& registry) -> qint64 {
-        CreateStationCategories(*Data().Db);
-        qint64 count = 0;
-        for (TPloxaCustomItem* category : registry.RadioCategoryList.Snapshot()) {
-            category->AddPendingLoad(3);
-            count += category->RunPendingLoads();
-        }
-        return count;
-    });
+    RunScenario(state, "Stations", "SELECT sta.* FROM ploxa_radio_station sta",
+                [](TPloxaObjects& registry) -> qint64 {
+                    CreateStationCategories(*Data().Db);
+                    qint64 count = 0;
+                    for (TPloxaCustomItem* category : registry.RadioCategoryList.Snapshot()) {
+                        category->AddPendingLoad(3);
+                        count += category->RunPendingLoads();
+                    }
+                    return count;
+                });
 }
 
 TPloxaRSSChannel* LoadChannel(TPloxaObjects& registry, int id)
@@ -187,48 +197,51 @@ TPloxaRSSChannel* LoadChannel(TPloxaObjects& registry, int id)
 
 void ArticlesPageByPage(benchmark::State& state)
 {
-    RunScenario(state, "SELECT art.* FROM ploxa_rss_article art", [](TPloxaObjects& registry) -> qint64 {
-        qint64 count = 0;
-        for (int id : Data().ChannelIds) {
-            TPloxaRSSChannel* channel = LoadChannel(registry, id);
-            while (channel->LoadState != 2) {
-                channel->AddPendingLoad(0);
-                count += channel->RunPendingLoads();
-                channel->ClearPendingLoads();
-            }
-        }
-        return count;
-    });
+    RunScenario(state, "ArticlesPageByPage", "SELECT art.* FROM ploxa_rss_article art",
+                [](TPloxaObjects& registry) -> qint64 {
+                    qint64 count = 0;
+                    for (int id : Data().ChannelIds) {
+                        TPloxaRSSChannel* channel = LoadChannel(registry, id);
+                        while (channel->LoadState != 2) {
+                            channel->AddPendingLoad(0);
+                            count += channel->RunPendingLoads();
+                            channel->ClearPendingLoads();
+                        }
+                    }
+                    return count;
+                });
 }
 
 void ArticlesAllAtOnce(benchmark::State& state)
 {
-    RunScenario(state, "SELECT art.* FROM ploxa_rss_article art", [](TPloxaObjects& registry) -> qint64 {
-        qint64 count = 0;
-        for (int id : Data().ChannelIds) {
-            TPloxaRSSChannel* channel = LoadChannel(registry, id);
-            channel->AddPendingLoad(3);
-            count += channel->RunPendingLoads();
-        }
-        return count;
-    });
+    RunScenario(state, "ArticlesAllAtOnce", "SELECT art.* FROM ploxa_rss_article art",
+                [](TPloxaObjects& registry) -> qint64 {
+                    qint64 count = 0;
+                    for (int id : Data().ChannelIds) {
+                        TPloxaRSSChannel* channel = LoadChannel(registry, id);
+                        channel->AddPendingLoad(3);
+                        count += channel->RunPendingLoads();
+                    }
+                    return count;
+                });
 }
 
 void MediaFilesWithViews(benchmark::State& state)
 {
-    RunScenario(state, "SELECT fil.* FROM ploxa_media_file fil", [](TPloxaObjects& registry) -> qint64 {
-        qint64 count = 0;
-        for (int id : Data().FolderIds) {
-            TRowSet row =
-                registry.DataManager().OpenQuery("SELECT * FROM ploxa_media_folder WHERE id = ?", {id});
-            auto* folder = FindOrLoadItem<TPloxaMediaFolder>(registry.MediaFolderList, row);
-            registry.MediaFolderRoots.Add(folder);
-            count += folder->LoadChildren(3);
-        }
-        LinkFolders();
-        SetDepths(registry.MediaFolderRoots, 0);
-        return count;
-    });
+    RunScenario(state, "MediaFilesWithViews", "SELECT fil.* FROM ploxa_media_file fil",
+                [](TPloxaObjects& registry) -> qint64 {
+                    qint64 count = 0;
+                    for (int id : Data().FolderIds) {
+                        TRowSet row = registry.DataManager().OpenQuery(
+                            "SELECT * FROM ploxa_media_folder WHERE id = ?", {id});
+                        auto* folder = FindOrLoadItem<TPloxaMediaFolder>(registry.MediaFolderList, row);
+                        registry.MediaFolderRoots.Add(folder);
+                        count += folder->LoadChildren(3);
+                    }
+                    LinkFolders();
+                    SetDepths(registry.MediaFolderRoots, 0);
+                    return count;
+                });
 }
 } // namespace
 
@@ -237,4 +250,13 @@ BENCHMARK(ArticlesPageByPage)->Unit(benchmark::kMillisecond)->UseManualTime()->I
 BENCHMARK(ArticlesAllAtOnce)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(MediaFilesWithViews)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    std::printf("\nitem loading against the bare read loop (target at most 3x):\n");
+    for (const auto& [name, ratio] : Ratios)
+        std::printf("%s: ratio %.2f\n", name.c_str(), ratio);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,6 +1,7 @@
 // Time from choosing an item (SetItem) to the first advance of the play position, for a local
-// MP3 and for a loopback radio stream, against gst-launch-1.0 playbin reaching PLAYING on the
-// same source in the same run. Prints the ratios at the end. Runs silently (fakesink).
+// MP3, a loopback radio stream and a loopback HLS stream (MPEG-TS segments), against gst-launch-1.0 playbin
+// reaching PLAYING on the same source in the same run. Prints the ratios at the end. Runs silently
+// (fakesink).
 #include "items/ploxamediaitem.h"
 #include "items/ploxaradiostation.h"
 #include "playback/currentchannel.h"
@@ -17,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <cmath>
@@ -31,6 +33,7 @@ namespace {
 QTemporaryDir* Folder = nullptr;
 QString Mp3Path;
 QByteArray Mp3;
+QByteArrayList HlsSegments;
 std::map<std::string, double> MeanSeconds;
 
 class TBenchHost : public TPlayerHost
@@ -82,6 +85,7 @@ public:
         Thread.join();
     }
     QString Url() const { return QStringLiteral("http://127.0.0.1:%1/stream").arg(Port); }
+    QString HlsUrl() const { return QStringLiteral("http://127.0.0.1:%1/hls/index.m3u8").arg(Port); }
 
 private:
     void Serve()
@@ -98,6 +102,11 @@ private:
         char request[4096];
         if (::recv(client, request, sizeof request, 0) <= 0) {
             ::close(client);
+            return;
+        }
+        const QByteArray target = QByteArray(request, sizeof request).split(' ').value(1);
+        if (target.startsWith("/hls/")) {
+            SendHls(client, target);
             return;
         }
         const QByteArray head = "HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\nicy-br: 128\r\n\r\n";
@@ -120,6 +129,27 @@ private:
         ::close(client);
     }
 
+    // A VOD playlist of the segments, and the segments.
+    void SendHls(int client, const QByteArray& target)
+    {
+        QByteArray body;
+        QByteArray type = "video/mp2t";
+        if (target == "/hls/index.m3u8") {
+            type = "application/vnd.apple.mpegurl";
+            body = "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXT-X-MEDIA-SEQUENCE:0\n";
+            for (qsizetype i = 0; i < HlsSegments.size(); ++i)
+                body += "#EXTINF:1.0,\nseg" + QByteArray::number(i) + ".ts\n";
+            body += "#EXT-X-ENDLIST\n";
+        } else {
+            body = HlsSegments.value(target.mid(8).split('.').first().toInt());
+        }
+        const QByteArray head = "HTTP/1.0 200 OK\r\nContent-Type: " + type +
+                                "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n";
+        const QByteArray answer = head + body;
+        ::send(client, answer.constData(), size_t(answer.size()), MSG_NOSIGNAL);
+        ::close(client);
+    }
+
     int Listener = -1;
     int Port = 0;
     std::atomic<bool> Stopping{false};
@@ -134,7 +164,26 @@ void RecordMean(const benchmark::State& state, const std::string& name, double t
         MeanSeconds[name] = total / double(state.iterations());
 }
 
-void PlayerStart(benchmark::State& state, bool stream)
+enum class EKind
+{
+    File,
+    Stream,
+    Hls
+};
+
+const char* KindName(EKind kind)
+{
+    return kind == EKind::File ? "file" : kind == EKind::Stream ? "stream" : "hls";
+}
+
+QString KindUri(EKind kind)
+{
+    return kind == EKind::File     ? QStringLiteral("file://") + Mp3Path
+           : kind == EKind::Stream ? Radio->Url()
+                                   : Radio->HlsUrl();
+}
+
+void PlayerStart(benchmark::State& state, EKind kind)
 {
     TBenchHost host;
     TMediaPlayerThread player(host);
@@ -143,9 +192,9 @@ void PlayerStart(benchmark::State& state, bool stream)
     double total = 0;
     for (auto _ : state) {
         std::unique_ptr<TPloxaMediaItem> item;
-        if (stream) {
+        if (kind != EKind::File) {
             auto station = std::make_unique<TPloxaRadioStation>();
-            station->MediaUrl = Radio->Url();
+            station->MediaUrl = KindUri(kind);
             item = std::move(station);
         } else {
             item = std::make_unique<TPloxaMediaItem>();
@@ -156,23 +205,29 @@ void PlayerStart(benchmark::State& state, bool stream)
         player.SetItem(item.get());
         player.OpenRequested = true;
         while (clock.elapsed() < 60000 &&
-               (player.Opening || player.OpenRequested || Sound::ChannelGetPosition(CurrentChannel()) <= 0))
+               (player.Opening || player.OpenRequested || Sound::ChannelGetPosition(CurrentChannel()) <= 0)) {
+            // The player's synchronised calls run here, on the UI thread.
+            QCoreApplication::processEvents();
             QThread::usleep(200);
+        }
         const double seconds = double(clock.nsecsElapsed()) / 1e9;
         state.SetIterationTime(seconds);
         total += seconds;
         host.StopPlayback(false);
-        while (player.Opening)
+        while (player.Opening) {
+            QCoreApplication::processEvents();
             QThread::msleep(1);
+        }
+        player.ReleaseItem(item.get());
     }
     player.Terminate();
     Sound::FlushCallbacks();
-    RecordMean(state, stream ? "player_stream" : "player_file", total);
+    RecordMean(state, std::string("player_") + KindName(kind), total);
 }
 
-void GstLaunchStart(benchmark::State& state, bool stream)
+void GstLaunchStart(benchmark::State& state, EKind kind)
 {
-    const QString uri = stream ? Radio->Url() : QStringLiteral("file://") + Mp3Path;
+    const QString uri = KindUri(kind);
     double total = 0;
     for (auto _ : state) {
         QProcess launch;
@@ -190,29 +245,39 @@ void GstLaunchStart(benchmark::State& state, bool stream)
         launch.kill();
         launch.waitForFinished();
     }
-    RecordMean(state, stream ? "gst_stream" : "gst_file", total);
+    RecordMean(state, std::string("gst_") + KindName(kind), total);
 }
 
 void BM_PlayerLocalFile(benchmark::State& state)
 {
-    PlayerStart(state, false);
+    PlayerStart(state, EKind::File);
 }
 void BM_GstLaunchLocalFile(benchmark::State& state)
 {
-    GstLaunchStart(state, false);
+    GstLaunchStart(state, EKind::File);
 }
 void BM_PlayerLoopbackStream(benchmark::State& state)
 {
-    PlayerStart(state, true);
+    PlayerStart(state, EKind::Stream);
 }
 void BM_GstLaunchLoopbackStream(benchmark::State& state)
 {
-    GstLaunchStart(state, true);
+    GstLaunchStart(state, EKind::Stream);
+}
+void BM_PlayerLoopbackHls(benchmark::State& state)
+{
+    PlayerStart(state, EKind::Hls);
+}
+void BM_GstLaunchLoopbackHls(benchmark::State& state)
+{
+    GstLaunchStart(state, EKind::Hls);
 }
 BENCHMARK(BM_GstLaunchLocalFile)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayerLocalFile)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GstLaunchLoopbackStream)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayerLoopbackStream)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GstLaunchLoopbackHls)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayerLoopbackHls)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 bool MakeMp3()
 {
@@ -229,6 +294,36 @@ bool MakeMp3()
     Mp3 = file.readAll();
     return !Mp3.isEmpty();
 }
+
+// Ten seconds of AAC in one transport stream, cut into one-second segments at program
+// association tables.
+bool MakeHlsSegments()
+{
+    constexpr int Seconds = 10;
+    const QString path = Folder->filePath("bench.ts");
+    QProcess make;
+    make.start("gst-launch-1.0",
+               {"-q", "audiotestsrc", "num-buffers=431", "!", "audio/x-raw,rate=44100,channels=2", "!",
+                "avenc_aac", "!", "aacparse", "!", "mpegtsmux", "!", "filesink", "location=" + path});
+    if (!make.waitForFinished(60000) || make.exitCode() != 0)
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray ts = file.readAll();
+    QList<qsizetype> tables;
+    for (qsizetype at = 0; at + 188 <= ts.size(); at += 188)
+        if (ts[at] == 0x47 && (((uchar(ts[at + 1]) & 0x1F) << 8) | uchar(ts[at + 2])) == 0)
+            tables.append(at);
+    qsizetype start = 0;
+    for (int i = 1; i <= Seconds; ++i) {
+        const auto next = std::lower_bound(tables.begin(), tables.end(), ts.size() * i / Seconds);
+        const qsizetype end = i == Seconds || next == tables.end() ? ts.size() : *next;
+        HlsSegments.append(ts.mid(start, end - start));
+        start = end;
+    }
+    return !HlsSegments.isEmpty() && !HlsSegments.last().isEmpty();
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -237,7 +332,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir folder;
     Folder = &folder;
-    if (!MakeMp3() || !Sound::Init()) {
+    if (!MakeMp3() || !MakeHlsSegments() || !Sound::Init()) {
         std::fprintf(stderr, "cannot prepare the test sound\n");
         return 1;
     }
@@ -246,7 +341,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    for (const char* kind : {"file", "stream"}) {
+    for (const char* kind : {"file", "stream", "hls"}) {
         const double ours = MeanSeconds[std::string("player_") + kind];
         const double base = MeanSeconds[std::string("gst_") + kind];
         if (ours > 0 && base > 0)

@@ -1,7 +1,6 @@
 #include "books/fb2binaryfile.h"
 
 #include "books/fb2bookformaterror.h"
-#include "util/base64.h"
 
 #include <QCryptographicHash>
 #include <QFileInfo>
@@ -86,7 +85,8 @@ QByteArray DecodeBinaryText(const QByteArray& text, bool& broken)
         broken = true;
         return QByteArray();
     }
-    return Base64Decode(clean);
+    // Checked above: only alphabet characters are left, so Qt's decoder reads them as they are.
+    return QByteArray::fromBase64(clean);
 }
 
 void WriteBinaryFile(const QString& path, const QByteArray& bytes)

@@ -1,10 +1,9 @@
 #include "feeds/feeddates.h"
 
-#include "util/daynumber.h"
 #include "feeds/rfc822datetime.h"
+#include "util/daynumber.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
 #include <QStringList>
 
 namespace {
@@ -70,13 +69,45 @@ int NumberOrZero(const QString& text)
     const int value = text.trimmed().toInt(&ok, 10);
     return ok ? value : 0;
 }
+bool IsAsciiSpaceOrComma(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == ' ' || u == ',' || (u >= '\t' && u <= '\r');
+}
+
+// The text split at runs of ASCII white space and commas, without empty parts.
+QStringList SplitOnBlanksAndCommas(const QString& text)
+{
+    QStringList parts;
+    qsizetype start = -1;
+    for (qsizetype at = 0; at <= text.size(); ++at) {
+        const bool separator = at == text.size() || IsAsciiSpaceOrComma(text.at(at));
+        if (separator && start >= 0) {
+            parts.append(text.mid(start, at - start));
+            start = -1;
+        } else if (!separator && start < 0) {
+            start = at;
+        }
+    }
+    return parts;
+}
+
+// The text ends in a blank, a sign and at least two ASCII digits (" +0300").
+bool EndsWithNumericZone(const QString& text)
+{
+    qsizetype at = text.size();
+    while (at > 0 && text.at(at - 1) >= QLatin1Char('0') && text.at(at - 1) <= QLatin1Char('9'))
+        --at;
+    return text.size() - at >= 2 && at >= 2 &&
+           (text.at(at - 1) == QLatin1Char('+') || text.at(at - 1) == QLatin1Char('-')) &&
+           text.at(at - 2) == QLatin1Char(' ');
+}
 } // namespace
 
 std::optional<TInternetDate> ParseInternetDate(const QString& text)
 {
-    static const QRegularExpression separators(QStringLiteral("[\\s,]+"));
     QStringList tokens;
-    for (const QString& token : text.split(separators, Qt::SkipEmptyParts)) {
+    for (const QString& token : SplitOnBlanksAndCommas(text)) {
         // "10-Jun-2003" style dates split into their parts; a leading sign stays an offset.
         if (token.contains(QLatin1Char('-')) && !token.startsWith(QLatin1Char('-')) &&
             MonthOf(token.section(QLatin1Char('-'), 1, 1)) > 0)
@@ -127,14 +158,13 @@ std::optional<TInternetDate> ParseInternetDate(const QString& text)
 
 void ReadRfc822Date(const QString& text, TRFC822DateTime& target)
 {
-    static const QRegularExpression numericZone(QStringLiteral(" [+-]\\d{2,}$"));
     const QString trimmed = text.trimmed();
     const std::optional<TInternetDate> date = ParseInternetDate(trimmed);
     if (!date) {
         target.SetDateTime(NowDayNumber());
         return;
     }
-    if (numericZone.match(trimmed).hasMatch() && date->OffsetSeconds) {
+    if (EndsWithNumericZone(trimmed) && date->OffsetSeconds) {
         const QDateTime moment(date->Date, date->Time, Qt::OffsetFromUTC, *date->OffsetSeconds);
         target.SetDateTime(DayNumberFromDateTime(moment));
     } else {

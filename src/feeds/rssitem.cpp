@@ -2,4 +2,6 @@
 
 #include "util/guid.h"
 
-TRSSItemGUID::TRSSItemGUID() : GUID(NewGuidText()) {}
+TRSSItemGUID::TRSSItemGUID() : GUID(NewGuidText())
+{
+}

@@ -152,8 +152,32 @@ const xmlNode* FirstExact(const xmlNode* parent, const char* name)
     return nullptr;
 }
 
+namespace {
+bool IsBlankBytes(const xmlChar* text)
+{
+    for (const xmlChar* p = text; p && *p; ++p)
+        if (*p != ' ' && *p != '\t' && *p != '\r' && *p != '\n')
+            return false;
+    return true;
+}
+
+// The common shapes of a feed element: no child, or one text or CDATA child. nullopt when the
+// element has another shape and the general rules must look at it.
+std::optional<QString> SimpleValue(const xmlNode* element)
+{
+    const xmlNode* child = element ? element->children : nullptr;
+    if (!child)
+        return QString();
+    if (child->next || (child->type != XML_TEXT_NODE && child->type != XML_CDATA_SECTION_NODE))
+        return std::nullopt;
+    return FromXml(child->content);
+}
+} // namespace
+
 QString ElementValue(const xmlNode* element)
 {
+    if (std::optional<QString> simple = SimpleValue(element))
+        return *std::move(simple);
     std::vector<TChildNode> nodes = ChildNodes(element);
     if (nodes.empty())
         return QString();
@@ -164,6 +188,8 @@ QString ElementValue(const xmlNode* element)
 
 QString FirstChildValue(const xmlNode* element)
 {
+    if (std::optional<QString> simple = SimpleValue(element))
+        return *std::move(simple);
     std::vector<TChildNode> nodes = ChildNodes(element);
     if (nodes.empty() || nodes.front().Element)
         return QString();
@@ -194,7 +220,40 @@ bool HasChildNodes(const xmlNode* element)
 
 int ChildNodeCount(const xmlNode* element)
 {
-    return int(ChildNodes(element).size());
+    // Counted on the raw nodes, the same way ChildNodes groups them, without building texts;
+    // entity references need their replacement text and take the general path.
+    int count = 0;
+    int blankRuns = 0;
+    bool inRun = false;
+    bool runBlank = true;
+    const auto flush = [&] {
+        if (inRun) {
+            ++count;
+            if (runBlank)
+                ++blankRuns;
+        }
+        inRun = false;
+        runBlank = true;
+    };
+    for (const xmlNode* child = element ? element->children : nullptr; child; child = child->next) {
+        switch (child->type) {
+        case XML_TEXT_NODE:
+            runBlank = runBlank && IsBlankBytes(child->content);
+            inRun = true;
+            break;
+        case XML_ENTITY_REF_NODE:
+            return int(ChildNodes(element).size());
+        case XML_CDATA_SECTION_NODE:
+        case XML_ELEMENT_NODE:
+            flush();
+            ++count;
+            break;
+        default:
+            break;
+        }
+    }
+    flush();
+    return count > 1 ? count - blankRuns : count;
 }
 
 const xmlNode* OnlyChildElement(const xmlNode* element)

@@ -1,5 +1,7 @@
 #include "items/ploxabook.h"
 
+#include "items/itemslog.h"
+
 #include "items/ploxaobjects.h"
 #include "storage/datamanager.h"
 #include "util/textutils.h"
@@ -124,8 +126,9 @@ int TPloxaBook::LoadChildren(int)
         return 0;
     try {
         ApplyParseResult(ParseBookFile());
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         // A book that cannot be read stays unparsed and is tried again when its author loads.
+        qCDebug(lcItems) << "book" << BookFileName() << "not parsed:" << error.what();
     }
     return 0;
 }

@@ -1,11 +1,11 @@
 #include "items/ploxacustomitem.h"
 
 #include "items/itemdates.h"
-#include "util/daynumber.h"
 #include "items/ploxaobjects.h"
 #include "storage/datamanager.h"
 #include "storage/rowset.h"
 #include "util/cachefiles.h"
+#include "util/daynumber.h"
 
 #include <QFileInfo>
 
@@ -17,6 +17,8 @@ constexpr int IconChecksBeforeStoring = 3;
 
 TPloxaCustomItem::TPloxaCustomItem(EItemKind kind) : ItemKind(kind)
 {
+    // A loaded item joins AllItems, its registry list and a parent's children at once.
+    Owners.reserve(4);
     if (ItemRegistry)
         ItemRegistry->AllItems.Add(this);
 }

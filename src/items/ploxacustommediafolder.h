@@ -14,7 +14,8 @@ class TPloxaCustomMediaFolder : public TPloxaCustomItem
 public:
     explicit TPloxaCustomMediaFolder(EItemKind kind) : TPloxaCustomItem(kind) {}
 
-    TPloxaItemsList SubFolders;
+    // Looked up by name for every file loaded (the view nodes below this one).
+    TPloxaItemsList SubFolders{true, true};
     int Depth = 0;
     std::atomic<bool> Expanded{false};
     TPloxaCustomMediaFolder* Parent = nullptr;

@@ -16,8 +16,13 @@ int LoadFavorites(TPloxaCustomItem& category, TPloxaItemsList& registryList, con
 {
     TPloxaObjects& registry = RequireRegistry();
     int count = 0;
-    for (TRowSet row = registry.DataManager().OpenQuery(sql); !row.Eof(); row.Next()) {
-        TItem* item = FindOrLoadItem<TItem>(registryList, row);
+    // Favourite articles bring their bookmarks in one query; the items are published after it.
+    TBookmarkBatch bookmarks;
+    QList<TItem*> loaded;
+    for (TRowSet row = registry.DataManager().OpenQuery(sql); !row.Eof(); row.Next())
+        loaded.append(FindOrLoadItem<TItem>(registryList, row));
+    bookmarks.Load();
+    for (TItem* item : std::as_const(loaded)) {
         registry.FavoriteList.Add(item);
         count += AddChildOnce(category.Children, item);
     }

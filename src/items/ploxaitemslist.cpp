@@ -14,6 +14,8 @@ TPloxaItemsList::~TPloxaItemsList()
     List.clear();
     Members.clear();
     ById.clear();
+    ByName.clear();
+    JoinedName.clear();
 }
 
 void TPloxaItemsList::RegisterWith(TPloxaCustomItem* item)
@@ -33,9 +35,13 @@ void TPloxaItemsList::UnregisterFrom(TPloxaCustomItem* item)
 
 void TPloxaItemsList::AddUnlocked(TPloxaCustomItem* item)
 {
-    Members.emplace(item, item->Id);
+    Members.insert(item, item->Id);
     if (IndexIds)
         ById.emplace(item->Id, item);
+    if (IndexNames) {
+        ByName.insert(item->Name, item);
+        JoinedName.insert(item, item->Name);
+    }
 }
 
 void TPloxaItemsList::EraseUnlocked(TPloxaCustomItem* item)
@@ -47,8 +53,10 @@ void TPloxaItemsList::EraseUnlocked(TPloxaCustomItem* item)
     const auto member = Members.find(item);
     if (member == Members.end())
         return;
+    if (IndexNames)
+        ByName.remove(JoinedName.take(item), item);
     if (IndexIds) {
-        auto [first, last] = ById.equal_range(member->second);
+        auto [first, last] = ById.equal_range(member.value());
         for (auto it = first; it != last; ++it) {
             if (it->second == item) {
                 ById.erase(it);
@@ -65,7 +73,7 @@ void TPloxaItemsList::Add(TPloxaCustomItem* item)
         return;
     std::lock_guard guard(Mutex);
     IsSorted = false;
-    if (Members.count(item))
+    if (Members.contains(item))
         return;
     RegisterWith(item);
     List.append(item);
@@ -78,7 +86,7 @@ void TPloxaItemsList::Insert(int index, TPloxaCustomItem* item)
         return;
     std::lock_guard guard(Mutex);
     IsSorted = false;
-    if (Members.count(item)) {
+    if (Members.contains(item)) {
         List.removeAt(List.indexOf(item));
     } else {
         RegisterWith(item);
@@ -91,7 +99,7 @@ void TPloxaItemsList::Remove(TPloxaCustomItem* item)
 {
     std::lock_guard guard(Mutex);
     IsSorted = false;
-    if (!item || !Members.count(item))
+    if (!item || !Members.contains(item))
         return;
     EraseUnlocked(item);
     UnregisterFrom(item);
@@ -100,7 +108,7 @@ void TPloxaItemsList::Remove(TPloxaCustomItem* item)
 void TPloxaItemsList::RemoveDestroyed(TPloxaCustomItem* item)
 {
     std::lock_guard guard(Mutex);
-    if (Members.count(item)) {
+    if (Members.contains(item)) {
         IsSorted = false;
         EraseUnlocked(item);
     }
@@ -146,6 +154,27 @@ TPloxaCustomItem* TPloxaItemsList::FindById(int id) const
 TPloxaCustomItem* TPloxaItemsList::FindByName(const QString& name) const
 {
     std::lock_guard guard(Mutex);
+    if (IndexNames) {
+        TPloxaCustomItem* first = nullptr;
+        qsizetype firstIndex = -1;
+        for (auto it = ByName.constFind(name); it != ByName.cend() && it.key() == name; ++it) {
+            if (it.value()->Name != name)
+                continue;
+            if (!first)
+                first = it.value();
+            else {
+                // Several items of one name: the first in list order, as the search finds.
+                if (firstIndex < 0)
+                    firstIndex = List.indexOf(first);
+                const qsizetype index = List.indexOf(it.value());
+                if (index < firstIndex) {
+                    first = it.value();
+                    firstIndex = index;
+                }
+            }
+        }
+        return first;
+    }
     for (TPloxaCustomItem* item : List) {
         if (item->Name == name)
             return item;
@@ -156,7 +185,7 @@ TPloxaCustomItem* TPloxaItemsList::FindByName(const QString& name) const
 TPloxaCustomItem* TPloxaItemsList::Find(const TPloxaCustomItem* item) const
 {
     std::lock_guard guard(Mutex);
-    return Members.count(item) ? const_cast<TPloxaCustomItem*>(item) : nullptr;
+    return Members.contains(item) ? const_cast<TPloxaCustomItem*>(item) : nullptr;
 }
 
 bool TPloxaItemsList::Contains(const TPloxaCustomItem* item) const
@@ -167,7 +196,7 @@ bool TPloxaItemsList::Contains(const TPloxaCustomItem* item) const
 int TPloxaItemsList::IndexOf(const TPloxaCustomItem* item) const
 {
     std::lock_guard guard(Mutex);
-    if (!Members.count(item))
+    if (!Members.contains(item))
         return -1;
     return int(List.indexOf(const_cast<TPloxaCustomItem*>(item)));
 }
@@ -197,10 +226,17 @@ void TPloxaItemsList::Sort()
     std::lock_guard guard(Mutex);
     if (IsSorted)
         return;
+    const auto before = [](const TPloxaCustomItem* a, const TPloxaCustomItem* b) {
+        return CompareItems(a, b) < 0;
+    };
+    // Pages of articles arrive in order behind the ones loaded before, so the list is mostly
+    // in order already; one pass tells, where a sort per page made loading quadratic.
+    if (std::is_sorted(List.begin(), List.end(), before)) {
+        IsSorted = true;
+        return;
+    }
     // A stable merge sort: CompareItems is not a strict weak order across mixed kinds (articles
     // by date, the rest by name), and a quicksort may then run past the ends of the list.
-    std::stable_sort(List.begin(), List.end(), [](const TPloxaCustomItem* a, const TPloxaCustomItem* b) {
-        return CompareItems(a, b) < 0;
-    });
+    std::stable_sort(List.begin(), List.end(), before);
     IsSorted = true;
 }

@@ -10,7 +10,9 @@
 // Lock order: a list's lock is always taken before an item's owner lock, never the other way
 // round, so no thread ever waits for a list while holding an item's owner lock. Destroying
 // items and destroying lists is left to the user-interface thread (loader threads only add).
+#include <QHash>
 #include <QList>
+#include <QMultiHash>
 #include <QString>
 
 #include <atomic>
@@ -24,7 +26,12 @@ class TPloxaItemsList
 public:
     // indexIds: keep a hash of the ids for FindById. A list whose items get their Id only
     // after they joined it (AllItems: the constructor adds them) passes false and searches.
-    explicit TPloxaItemsList(bool indexIds = true) : IndexIds(indexIds) {}
+    // indexNames: keep a hash of the names for FindByName (the library's view nodes, looked
+    // up by name for every file loaded); its items' names must not change while they sit in it.
+    explicit TPloxaItemsList(bool indexIds = true, bool indexNames = false)
+        : IndexIds(indexIds), IndexNames(indexNames)
+    {
+    }
     ~TPloxaItemsList();
     TPloxaItemsList(const TPloxaItemsList&) = delete;
     TPloxaItemsList& operator=(const TPloxaItemsList&) = delete;
@@ -70,11 +77,15 @@ private:
     void UnregisterFrom(TPloxaCustomItem* item);
 
     const bool IndexIds;
+    const bool IndexNames;
     mutable std::recursive_mutex Mutex;
     QList<TPloxaCustomItem*> List;
     // Each member with the id it was indexed under.
-    std::unordered_map<const TPloxaCustomItem*, int> Members;
+    // Open addressing: no allocation per member, which every item load pays several times.
+    QHash<const TPloxaCustomItem*, int> Members;
     std::unordered_multimap<int, TPloxaCustomItem*> ById;
+    QMultiHash<QString, TPloxaCustomItem*> ByName; // by the name each item had when it joined
+    QHash<const TPloxaCustomItem*, QString> JoinedName;
     std::atomic<bool> IsSorted{false};
 };
 

@@ -5,7 +5,7 @@
 #include "items/ploxaobjects.h"
 #include "storage/datamanager.h"
 
-#include <QFileInfo>
+#include "util/nativepath.h"
 
 QString TPloxaMediaFolder::LastPathComponent(const QString& path)
 {
@@ -32,20 +32,33 @@ void TPloxaMediaFolder::LoadFromRow(const TRowSet& row)
     Name = LastPathComponent(FolderPath);
 }
 
+bool TPloxaMediaFolder::TreeIsPresent() const
+{
+    const TPloxaMediaFolder* root = this;
+    for (int depth = 0; depth < 512 && root->Parent && root->Parent->Kind() == EItemKind::MediaFolder;
+         ++depth)
+        root = static_cast<const TPloxaMediaFolder*>(root->Parent);
+    return NativeFolderHasEntries(root->FolderPath);
+}
+
 int TPloxaMediaFolder::LoadChildren(int)
 {
     TPloxaObjects& registry = RequireRegistry();
     TDataManager& db = registry.DataManager();
     int count = 0;
+    const bool treePresent = TreeIsPresent();
+    QList<TSqlParams> vanished;
     for (TRowSet row = db.OpenQuery(
              QStringLiteral("SELECT fil.*  FROM ploxa_media_file fil WHERE fil.folder_id = ?"), {Id});
          !row.Eof(); row.Next()) {
-        if (QFileInfo::exists(row.FieldStr("name"))) {
+        if (NativePathExists(row.FieldStr("name")))
             count += AddChildOnce(Children, FindOrLoadItem<TPloxaMediaFile>(registry.MediaFileList, row));
-        } else {
-            db.Exec(QStringLiteral("DELETE FROM ploxa_media_file WHERE id = ?"), {row.FieldInt("id")});
-        }
+        else if (treePresent)
+            vanished.append(TSqlParams{row.FieldInt("id")});
     }
+    // Rows of files gone from disk leave in one pass once the folder's rows are read.
+    db.ExecForEach(QStringLiteral("DELETE FROM ploxa_media_file WHERE id = ?"), vanished);
+    VanishedFilesRemoved += int(vanished.size());
     LoadState = 2;
     return count;
 }

@@ -4,6 +4,8 @@
 // "Recent" is a folder with id -5 whose path is the translated "Recent".
 #include "items/ploxacustommediafolder.h"
 
+#include <atomic>
+
 class TPloxaMediaFolder : public TPloxaCustomMediaFolder
 {
 public:
@@ -12,9 +14,14 @@ public:
     // The last component of FolderPath.
     QString GetDisplayName() const override;
     // The folder's files that exist on disk, through MediaFileList; the rows of files that
-    // vanished are deleted. Whatever the mode.
+    // vanished are deleted, but only while TreeIsPresent. Whatever the mode.
     int LoadChildren(int mode) override;
     void LoadFromRow(const TRowSet& row) override;
+
+    // True when the root folder of this folder's tree (the folder the user added) exists and
+    // holds entries. Otherwise the drive or share is likely just not there right now, and
+    // nothing of the tree may be taken for deleted.
+    bool TreeIsPresent() const;
 
     // The last component of a folder path ("/" and "\" both separate; a trailing one is
     // ignored).
@@ -23,4 +30,6 @@ public:
     QString FolderPath;
     int ParentId = 0;
     bool Linked = false;
+    // Rows of vanished files deleted by LoadChildren so far.
+    std::atomic<int> VanishedFilesRemoved{0};
 };

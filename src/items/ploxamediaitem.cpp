@@ -77,8 +77,11 @@ void TPloxaStreamedItem::LoadFromRow(const TRowSet& row)
     IconUrl = row.FieldStr("icon_url");
     IconCheckDate = row.FieldFloat("icon_check_date");
     AltStreamUrls.clear();
-    for (int n = 2; n <= 10; ++n) {
-        const QString stream = row.FieldStr(QByteArray("stream_url" + QByteArray::number(n)).constData());
+    static const char* const AltColumns[] = {"stream_url2", "stream_url3", "stream_url4",
+                                             "stream_url5", "stream_url6", "stream_url7",
+                                             "stream_url8", "stream_url9", "stream_url10"};
+    for (const char* column : AltColumns) {
+        const QString stream = row.FieldStr(column);
         if (!stream.isEmpty())
             AltStreamUrls.append(stream);
     }

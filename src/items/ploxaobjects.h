@@ -52,14 +52,14 @@ public:
     TPloxaItemsList TVCategoryList;
     TPloxaItemsList MediaFolderList;
     TPloxaItemsList MediaFolderRoots;
-    TPloxaItemsList ArtistList;
-    TPloxaItemsList AlbumList;
-    TPloxaItemsList YearList;
+    TPloxaItemsList ArtistList{true, true};
+    TPloxaItemsList AlbumList{true, true};
+    TPloxaItemsList YearList{true, true};
     TPloxaItemsList MediaFileList;
     TPloxaItemsList RadioStationList;
     TPloxaItemsList FeedChannelList;
     TPloxaItemsList FeedArticleList;
-    TPloxaItemsList GenreList;
+    TPloxaItemsList GenreList{true, true};
     TPloxaItemsList TVStationList;
     TPloxaItemsList FavoriteList;
     TPloxaItemsList AllItems{false};

@@ -1,16 +1,18 @@
 #include "items/ploxarssarticle.h"
 
 #include "items/itemdates.h"
-#include "util/daynumber.h"
+#include "items/itemslog.h"
 #include "items/ploxaobjects.h"
 #include "items/ploxarsschannel.h"
 #include "items/ploxarssmediabookmark.h"
 #include "storage/datamanager.h"
+#include "util/daynumber.h"
 #include "util/htmltext.h"
 #include "util/relativetime.h"
 #include "util/textutils.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
 
 #include <cmath>
@@ -18,6 +20,67 @@
 
 namespace {
 const QString UrlRequired = QStringLiteral("URL Required");
+const QString BookmarksOfArticle = QStringLiteral("SELECT artbkm.*  FROM ploxa_rss_article_bookmark artbkm "
+                                                  "WHERE artbkm.article_id = ? ORDER BY artbkm.position");
+// The ids travel as one JSON array, so the statement text stays the same for every batch.
+const QString BookmarksOfArticles =
+    QStringLiteral("SELECT artbkm.*  FROM ploxa_rss_article_bookmark artbkm "
+                   "WHERE artbkm.article_id IN (SELECT value FROM json_each(?)) ORDER BY artbkm.position");
+
+thread_local TBookmarkBatch* CurrentBatch = nullptr;
+} // namespace
+
+TBookmarkBatch::TBookmarkBatch() : Outer(CurrentBatch)
+{
+    CurrentBatch = this;
+}
+
+TBookmarkBatch::~TBookmarkBatch()
+{
+    CurrentBatch = Outer;
+    const size_t waiting = Waiting.size();
+    if (waiting == 0)
+        return;
+    try {
+        Load();
+    } catch (const std::exception& error) {
+        qCWarning(lcItems) << "bookmarks of" << waiting << "articles not loaded:" << error.what();
+    }
+}
+
+TBookmarkBatch* TBookmarkBatch::Current()
+{
+    return CurrentBatch;
+}
+
+void TBookmarkBatch::Load()
+{
+    if (Waiting.empty())
+        return;
+    const std::vector<TPloxaRSSArticle*> articles = std::move(Waiting);
+    Waiting.clear();
+    QHash<int, TPloxaRSSArticle*> byId;
+    byId.reserve(qsizetype(articles.size()));
+    QByteArray ids = "[";
+    for (TPloxaRSSArticle* article : articles) {
+        if (ids.size() > 1)
+            ids += ',';
+        ids += QByteArray::number(article->Id);
+        byId.insert(article->Id, article);
+    }
+    ids += ']';
+    for (TRowSet row =
+             RequireRegistry().DataManager().OpenQuery(BookmarksOfArticles, {QString::fromLatin1(ids)});
+         !row.Eof(); row.Next()) {
+        TPloxaRSSArticle* article = byId.value(row.FieldInt("article_id"));
+        if (!article)
+            continue;
+        auto bookmark = std::make_unique<TPloxaRSSMediaBookmark>();
+        bookmark->LoadFromRow(row);
+        article->Children.Add(bookmark.release());
+    }
+    for (TPloxaRSSArticle* article : articles)
+        article->Children.Sort();
 }
 
 QString TPloxaRSSArticle::GetDisplayName() const
@@ -32,11 +95,7 @@ QString TPloxaRSSArticle::GetDisplayName() const
 int TPloxaRSSArticle::LoadChildren(int)
 {
     Children.FreeAll();
-    for (TRowSet row =
-             Db().OpenQuery(QStringLiteral("SELECT artbkm.*  FROM ploxa_rss_article_bookmark artbkm "
-                                           "WHERE artbkm.article_id = ? ORDER BY artbkm.position"),
-                            {Id});
-         !row.Eof(); row.Next()) {
+    for (TRowSet row = Db().OpenQuery(BookmarksOfArticle, {Id}); !row.Eof(); row.Next()) {
         auto bookmark = std::make_unique<TPloxaRSSMediaBookmark>();
         bookmark->LoadFromRow(row);
         Children.Add(bookmark.release());
@@ -61,7 +120,12 @@ void TPloxaRSSArticle::LoadFromRow(const TRowSet& row)
     AuthorName = row.FieldStr("author_name");
     AuthorEmail = row.FieldStr("author_email");
     Tags = row.FieldStr("tags");
-    LoadChildren(LoadMode::Details);
+    if (TBookmarkBatch* batch = TBookmarkBatch::Current()) {
+        Children.FreeAll();
+        batch->Waiting.push_back(this);
+    } else {
+        LoadChildren(LoadMode::Details);
+    }
 }
 
 void TPloxaRSSArticle::SetPlayPosition(qint64 position)

@@ -4,6 +4,8 @@
 // loaded with the article.
 #include "items/ploxacustomrssitem.h"
 
+#include <vector>
+
 class TPloxaRSSChannel;
 
 class TPloxaRSSArticle : public TPloxaCustomRSSItem
@@ -46,4 +48,28 @@ public:
     QString AuthorEmail;
     QString Tags;
     QString DownloadError;
+};
+
+// Loading many articles at once: while a batch is alive on a thread, every article filled from
+// a row on that thread leaves its bookmarks to the batch, and Load reads the bookmarks of all
+// of them with one query instead of one query per article. Callers publish the articles as
+// children only after Load, so no list shows an article before its bookmarks. A batch that
+// ends without Load (an error part-way) still loads what it holds.
+class TBookmarkBatch
+{
+public:
+    TBookmarkBatch();
+    ~TBookmarkBatch();
+    TBookmarkBatch(const TBookmarkBatch&) = delete;
+    TBookmarkBatch& operator=(const TBookmarkBatch&) = delete;
+
+    // Reads the bookmarks of the articles collected so far; raises on database errors.
+    void Load();
+
+private:
+    friend class TPloxaRSSArticle;
+    static TBookmarkBatch* Current();
+
+    TBookmarkBatch* Outer;
+    std::vector<TPloxaRSSArticle*> Waiting;
 };

@@ -64,6 +64,9 @@ int TPloxaRSSChannel::LoadArticles(const QString& sql, const QVariantList& param
     TPloxaObjects& registry = RequireRegistry();
     const TKeywordRules rules(applyRules ? NotificationRule : QString());
     int count = 0;
+    // The page's bookmarks come in one query; the articles become children once they carry them.
+    TBookmarkBatch bookmarks;
+    QList<TPloxaCustomItem*> added;
     for (TRowSet row = registry.DataManager().OpenQuery(sql, params); !row.Eof(); row.Next()) {
         auto* article = FindOrLoadItem<TPloxaRSSArticle>(registry.FeedArticleList, row);
         if (Children.Contains(article))
@@ -75,8 +78,11 @@ int TPloxaRSSChannel::LoadArticles(const QString& sql, const QVariantList& param
             article->MatchedRule = rules.MatchArticle(article->Name, article->Description);
         if (article->PubDate < OldestLoaded)
             OldestLoaded = article->PubDate;
-        Children.Add(article);
+        added.append(article);
     }
+    bookmarks.Load();
+    for (TPloxaCustomItem* article : std::as_const(added))
+        Children.Add(article);
     return count;
 }
 

@@ -1,7 +1,7 @@
 #include "net/detailsloader.h"
 
 #include "net/netlog.h"
-#include "net/uithread.h"
+#include "platform/uihandover.h"
 
 #include <algorithm>
 #include <chrono>
@@ -16,22 +16,17 @@ TDetailsLoader::TDetailsLoader() = default;
 
 TDetailsLoader::~TDetailsLoader()
 {
+    // Terminate abandons a report the thread may be waiting for, so a plain join does.
     Terminate();
-    if (!Thread.joinable())
-        return;
-    // The thread may be waiting for the UI thread to run a report; let it.
-    WaitProcessingEvents([this] { return LoopEnded.load(); });
-    Thread.join();
+    if (Thread.joinable())
+        Thread.join();
 }
 
 void TDetailsLoader::Resume()
 {
     if (TerminateRequested || Resumed.exchange(true))
         return;
-    Thread = std::thread([this] {
-        Loop();
-        LoopEnded = true;
-    });
+    Thread = std::thread([this] { Loop(); });
 }
 
 void TDetailsLoader::Terminate()
@@ -40,6 +35,7 @@ void TDetailsLoader::Terminate()
         std::lock_guard lock(QueueLock);
         TerminateRequested = true;
     }
+    ReportsEnded.Begin();
     Changed.notify_all();
 }
 
@@ -129,16 +125,18 @@ void TDetailsLoader::RunPass()
     }
     Changed.notify_all();
     if (report) {
-        RunOnUiThread([&] {
-            bool dropped = false;
-            {
-                std::lock_guard lock(QueueLock);
-                dropped = Dropped;
-            }
-            // Terminate and Dequeue come from this (the UI) thread, so this check is final.
-            if (!TerminateRequested && !dropped)
-                OnLoaded(*this, item, count);
-        });
+        RunOnUiThreadUnlessShutdown(
+            [&] {
+                bool dropped = false;
+                {
+                    std::lock_guard lock(QueueLock);
+                    dropped = Dropped;
+                }
+                // Terminate and Dequeue come from this (the UI) thread, so this check is final.
+                if (!TerminateRequested && !dropped)
+                    OnLoaded(*this, item, count);
+            },
+            ReportsEnded);
     }
     {
         std::lock_guard lock(QueueLock);

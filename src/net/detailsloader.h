@@ -10,9 +10,11 @@
 // created suspended; the owner sets OnLoaded and the priority, then calls Resume. Enqueue,
 // Dequeue and Terminate come from the UI thread. Items are not owned (see loadableitem.h);
 // once Dequeue(item) returns, the loader no longer touches the item, so it may be freed.
-// Destroying the loader terminates it and waits for its thread (processing UI events).
+// Destroying the loader terminates it and waits for its thread; a report still waiting for
+// the UI thread is abandoned then, so the wait needs no event processing.
 #include "net/loadableitem.h"
 #include "net/threadpriority.h"
+#include "platform/uihandover.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -63,7 +65,6 @@ private:
     std::atomic<EThreadPriority> Priority{EThreadPriority::Normal};
     std::atomic<bool> TerminateRequested{false};
     std::atomic<bool> Resumed{false};
-    std::atomic<bool> LoopEnded{false};
     std::atomic<int> LastCount{0};
 
     // Guards Queue, Loading and Dropped.
@@ -73,5 +74,7 @@ private:
     TLoadableItem* Loading = nullptr;
     bool Dropped = false;   // the loading item was dequeued meanwhile
     bool Reporting = false; // the pass is past the load and only reports
+    // Begun by Terminate: reports not yet started are dropped.
+    TShutdownSignal ReportsEnded;
     std::thread Thread;
 };

@@ -1,7 +1,6 @@
 #include "net/downloadjob.h"
 
 #include "net/netlog.h"
-#include "net/uithread.h"
 #include "util/translate.h"
 
 #include <QFile>
@@ -34,13 +33,20 @@ void TDownloadJob::Terminate()
 {
     TerminatedFlag = true;
     Client.Cancel();
+    if (!EventsWanted())
+        EventsEnded.Begin();
+}
+
+bool TDownloadJob::RunEvent(const std::function<void()>& event)
+{
+    return RunOnUiThreadUnlessShutdown(event, EventsEnded);
 }
 
 void TDownloadJob::Run()
 {
     ApplyThreadPriority(Priority);
     if (Task.OnStart && EventsWanted()) {
-        RunOnUiThread([this] {
+        RunEvent([this] {
             if (EventsWanted())
                 Task.OnStart(*this);
         });
@@ -51,7 +57,10 @@ void TDownloadJob::Run()
         Error = QString::fromLocal8Bit(error.what());
     }
     const QString partName = File + QLatin1String(".part");
-    if (Error.isEmpty() && !File.isEmpty() && QFileInfo(File).size() == 0) {
+    if (Error.isEmpty() && NotModified()) {
+        QFile::remove(File);
+        File.clear();
+    } else if (Error.isEmpty() && !File.isEmpty() && QFileInfo(File).size() == 0) {
         QFile::remove(File);
         File.clear();
         Error = EmptyFileText();
@@ -75,11 +84,19 @@ void TDownloadJob::Download()
         return;
     }
     QString writeError;
+    bool tooLarge = false;
+    qint64 written = 0;
     THttpRequest request;
     request.Url = Task.Url;
     request.IsPost = Task.IsPost;
     request.PostData = Task.PostData;
+    request.Headers = Task.Headers;
     request.OnData = [&](const char* data, qsizetype size) {
+        written += size;
+        if (Task.MaxBytes > 0 && written > Task.MaxBytes) {
+            tooLarge = true;
+            return false;
+        }
         if (part.write(data, size) == size)
             return true;
         writeError = part.errorString();
@@ -90,6 +107,7 @@ void TDownloadJob::Download()
         return AskCredentials(userName, password);
     };
     const THttpResult result = Client.Perform(request);
+    Head = result.Head;
     // The POST fields are sent; they are not needed any more.
     Task.PostData.clear();
     if (!part.flush() && writeError.isEmpty() && result.Ok)
@@ -98,6 +116,10 @@ void TDownloadJob::Download()
 
     if (TerminatedFlag) {
         Error = TerminatedText();
+        return;
+    }
+    if (tooLarge) {
+        Error = TooLargeText().arg(Task.MaxBytes);
         return;
     }
     if (!writeError.isEmpty()) {
@@ -124,7 +146,7 @@ void TDownloadJob::Complete()
             Task.OnComplete(*this);
     };
     if (Sync) {
-        RunOnUiThread(complete);
+        RunEvent(complete);
         return;
     }
     try {
@@ -144,7 +166,7 @@ void TDownloadJob::ReportProgress(qint64 position, qint64 total)
     TotalBytes = total;
     if (!Task.OnProgress || TerminatedFlag || AbortedFlag)
         return;
-    RunOnUiThread([this] {
+    RunEvent([this] {
         if (!TerminatedFlag && !AbortedFlag)
             Task.OnProgress(*this, ReceivedBytes, TotalBytes);
     });
@@ -157,7 +179,7 @@ bool TDownloadJob::AskCredentials(QString& userName, QString& password)
     User.clear();
     Secret.clear();
     if (Task.OnAuthorization && !AbortedFlag) {
-        RunOnUiThread([this] {
+        RunEvent([this] {
             if (!AbortedFlag && !TerminatedFlag)
                 Task.OnAuthorization(*this, User, Secret);
         });

@@ -11,6 +11,7 @@
 #include "net/downloadtask.h"
 #include "net/http/httpclient.h"
 #include "net/threadpriority.h"
+#include "platform/uihandover.h"
 
 #include <QString>
 #include <atomic>
@@ -34,6 +35,10 @@ public:
     qint64 Total() const { return TotalBytes; }
     // Empty on success, else why the download failed.
     const QString& ErrorText() const { return Error; }
+    // Status and headers of the final response (StatusCode 0 when none arrived).
+    const THttpResponseHead& Response() const { return Head; }
+    // The server answered 304 to a conditional request: no error, and no file.
+    bool NotModified() const { return Head.StatusCode == 304; }
     // Cancelled with notification (the completion still runs) or silently (no more events).
     bool Cancelled() const { return CancelledFlag; }
     bool Aborted() const { return AbortedFlag; }
@@ -46,6 +51,8 @@ public:
     // Texts of the failures this class reports itself.
     static QString TerminatedText() { return QStringLiteral("Download terminated"); }
     static QString EmptyFileText() { return QStringLiteral("Empty file downloaded"); }
+    // The pattern of a body beyond the task's MaxBytes ("%1": the limit in bytes).
+    static QString TooLargeText() { return QStringLiteral("The download is larger than %1 bytes"); }
 
 private:
     friend class TDownloadManager;
@@ -62,8 +69,14 @@ private:
     // Events may run unless the job was cancelled silently or terminated without a mark.
     bool EventsWanted() const { return !AbortedFlag && (!TerminatedFlag || CancelledFlag); }
 
-    // Any thread (the manager, on behalf of the UI thread).
+    // Any thread (the manager, on behalf of the UI thread). Unless the job was cancelled with
+    // notification, its waiting and future events are abandoned, so whoever terminated it
+    // may join its thread without processing UI events.
     void Terminate();
+    // No event of this job runs any more, even one cancelled with notification.
+    void AbandonEvents() { EventsEnded.Begin(); }
+    // Hands an event to the UI thread and waits for it; false when abandoned.
+    bool RunEvent(const std::function<void()>& event);
     void MarkCancelled() { CancelledFlag = true; }
     void MarkAborted() { AbortedFlag = true; }
 
@@ -73,6 +86,7 @@ private:
     QString Error;
     QString User;
     QString Secret;
+    THttpResponseHead Head;
     bool Sync;
     EThreadPriority Priority;
     THttpClient Client;
@@ -81,4 +95,5 @@ private:
     std::atomic<bool> CancelledFlag{false};
     std::atomic<bool> AbortedFlag{false};
     std::atomic<bool> TerminatedFlag{false};
+    TShutdownSignal EventsEnded;
 };

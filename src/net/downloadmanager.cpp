@@ -3,9 +3,7 @@
 #include "net/downloadjob.h"
 #include "net/http/acceptlanguage.h"
 #include "net/netlog.h"
-#include "net/uithread.h"
 #include "util/folders.h"
-#include "util/localeid.h"
 
 #include <algorithm>
 #include <chrono>
@@ -19,7 +17,7 @@ constexpr std::chrono::milliseconds PollInterval{10};
 
 TDownloadManager::TDownloadManager(const QString& folder) : FolderPath(WithTrailingSlash(folder))
 {
-    Http.AcceptLanguage = DownloadAcceptLanguage(DefaultLanguageId(), QString());
+    Http.AcceptLanguage = CurrentDownloadAcceptLanguage();
 }
 
 TDownloadManager::~TDownloadManager()
@@ -27,7 +25,7 @@ TDownloadManager::~TDownloadManager()
     Stop();
     if (QueueThread.joinable())
         QueueThread.join();
-    WaitProcessingEvents([this] { return RunningCount() == 0; });
+    WaitForJobsToEnd();
     JoinEndedJobs();
 }
 
@@ -47,6 +45,12 @@ THttpSettings TDownloadManager::HttpSettings() const
 {
     std::lock_guard lock(ListsLock);
     return Http;
+}
+
+void TDownloadManager::RefreshAcceptLanguage()
+{
+    std::lock_guard lock(ListsLock);
+    Http.AcceptLanguage = CurrentDownloadAcceptLanguage();
 }
 
 void TDownloadManager::Resume()
@@ -82,8 +86,16 @@ void TDownloadManager::AddTask(const QString& url, TDownloadOwner owner, const Q
                                TDownloadProgressEvent onProgress, TDownloadEvent onComplete,
                                TDownloadEvent onStart)
 {
-    AddTask(TDownloadTask{url, isPost, postData, owner, std::move(onAuthorization), std::move(onProgress),
-                          std::move(onComplete), std::move(onStart)});
+    AddTask(TDownloadTask{url,
+                          isPost,
+                          postData,
+                          owner,
+                          std::move(onAuthorization),
+                          std::move(onProgress),
+                          std::move(onComplete),
+                          std::move(onStart),
+                          {},
+                          0});
 }
 
 void TDownloadManager::Cancel(TDownloadOwner owner, bool silent)
@@ -120,10 +132,22 @@ void TDownloadManager::Clear()
     {
         std::lock_guard lock(ListsLock);
         Tasks.clear();
-        for (TRunningJob& running : Jobs)
+        for (TRunningJob& running : Jobs) {
             running.Job->Terminate();
+            // Also a job cancelled with notification before: its completion would wait for
+            // this (the UI) thread, which waits for the job.
+            running.Job->AbandonEvents();
+        }
     }
-    WaitProcessingEvents([this] { return RunningCount() == 0; });
+    WaitForJobsToEnd();
+}
+
+void TDownloadManager::WaitForJobsToEnd()
+{
+    // Every job left was terminated without a mark or silently: its events are abandoned,
+    // so none of them waits for this (the UI) thread.
+    std::unique_lock lock(ListsLock);
+    WakeUp.wait(lock, [this] { return Jobs.empty(); });
 }
 
 void TDownloadManager::ResumeQueue()

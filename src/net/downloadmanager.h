@@ -10,10 +10,10 @@
 // (OnComplete on the job's own thread when SyncCallbacks is off: then it must not touch
 // UI objects). The downloaded file is deleted as soon as OnComplete returns.
 //
-// Destroying the manager stops it, cancels every job silently and waits for the jobs to end
-// (processing UI events meanwhile, so a job blocked in an event can finish). Never destroy
-// a manager, or call Clear, from inside one of its own events: the job that runs the event
-// can not end before the event returns.
+// Destroying the manager stops it, cancels every job silently and waits for the jobs to end.
+// The jobs' events that have not started by then are abandoned (see platform/uihandover.h),
+// so the wait needs no event processing. Never destroy a manager, or call Clear, from inside
+// one of its own events: the job that runs the event can not end before the event returns.
 #include "net/downloadtask.h"
 #include "net/http/httpsettings.h"
 #include "net/threadpriority.h"
@@ -51,6 +51,9 @@ public:
     // User agent, Accept-Language (see http/acceptlanguage.h), trusted certificates, time-outs.
     void SetHttpSettings(const THttpSettings& settings);
     THttpSettings HttpSettings() const;
+    // Accept-Language starts as CurrentDownloadAcceptLanguage() at creation; after the user
+    // switched the interface language, the owner calls this (UI thread) to follow it.
+    void RefreshAcceptLanguage();
     const QString& Folder() const { return FolderPath; }
 
     // Starts the queue thread; later calls do nothing.
@@ -68,8 +71,8 @@ public:
     void Cancel(TDownloadOwner owner, bool silent);
     // The same for every task and job.
     void CancelAll(bool silent);
-    // Drops every waiting task, ends every job without any further event and waits, with UI
-    // events processed, until no job runs.
+    // Drops every waiting task, ends every job without any further event and waits until no
+    // job runs. UI thread; events of other managers do not run meanwhile.
     void Clear();
 
     // No new job starts while paused; running jobs go on.
@@ -94,6 +97,7 @@ private:
     void StartJobs();
     void JobEnded(TDownloadJob* job);
     void JoinEndedJobs();
+    void WaitForJobsToEnd();
     void Wake();
 
     const QString FolderPath;

@@ -1,5 +1,7 @@
 #pragma once
 // A queued download request and the events through which its job reports.
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -47,4 +49,8 @@ struct TDownloadTask
     TDownloadProgressEvent OnProgress;
     TDownloadEvent OnComplete;
     TDownloadEvent OnStart;
+    // Extra request header lines ("Name: value"), e.g. If-None-Match.
+    QList<QByteArray> Headers;
+    // A response body larger than this fails the download (0: no limit).
+    qint64 MaxBytes = 0;
 };

@@ -4,6 +4,7 @@
 #include "items/ploxaradiostation.h"
 #include "items/ploxarssarticle.h"
 #include "playback/currentchannel.h"
+#include "playback/playbacklog.h"
 #include "playback/playerhost.h"
 #include "playback/sound/sounderror.h"
 #include "playback/streamresolver.h"
@@ -13,6 +14,7 @@
 #include <QElapsedTimer>
 
 #include <cmath>
+#include <exception>
 #include <initializer_list>
 #include <set>
 
@@ -104,6 +106,11 @@ void TMediaPlayerThread::Resume()
 void TMediaPlayerThread::Terminate()
 {
     requestInterruption();
+    {
+        std::lock_guard lock(ItemUse);
+        OpenEnded->Begin();
+        Resolver.Cancel();
+    }
     wait();
 }
 
@@ -116,14 +123,70 @@ void TMediaPlayerThread::SetItem(TPloxaMediaItem* item)
     RetryRequested = false;
 }
 
+void TMediaPlayerThread::ReleaseItem(TPloxaMediaItem* item)
+{
+    if (!item)
+        return;
+    // Taking ItemUse waits for a step that touches the item; afterwards every step and
+    // callback sees the item gone before it touches it.
+    std::lock_guard lock(ItemUse);
+    TPloxaMediaItem* expected = item;
+    if (Item.compare_exchange_strong(expected, nullptr)) {
+        Stopping = true;
+        OpenRequested = false;
+        RetryRequested = false;
+    }
+    if (OpenItem == item) {
+        OpenItem = nullptr;
+        OpenEnded->Begin();
+        Resolver.Cancel();
+    }
+}
+
+bool TMediaPlayerThread::Touch(const TPloxaMediaItem& item, const std::function<void()>& touch)
+{
+    std::lock_guard lock(ItemUse);
+    if (OpenItem != &item)
+        return false;
+    touch();
+    return true;
+}
+
+bool TMediaPlayerThread::StillOpening(const TPloxaMediaItem& item)
+{
+    std::lock_guard lock(ItemUse);
+    return OpenItem == &item;
+}
+
+bool TMediaPlayerThread::HandOver(const std::function<void()>& call)
+{
+    std::shared_ptr<TShutdownSignal> ended;
+    {
+        std::lock_guard lock(ItemUse);
+        ended = OpenEnded;
+    }
+    return RunOnUiThreadUnlessShutdown(call, *ended);
+}
+
+void TMediaPlayerThread::DropChannel(HSOUND channel)
+{
+    Sound::StreamFree(channel);
+    if (CurrentChannel() == channel)
+        SetCurrentChannel(0);
+}
+
 void TMediaPlayerThread::run()
 {
     while (!isInterruptionRequested()) {
         try {
             if (Item && (OpenRequested || RetryRequested))
                 OpenSequence();
-        } catch (...) {
+        } catch (const std::exception& error) {
             // One failed pass must not end the player.
+            qCWarning(lcPlayback) << "open failed:" << error.what();
+            Opening = false;
+        } catch (...) {
+            qCWarning(lcPlayback) << "open failed with an unknown exception";
             Opening = false;
         }
         msleep(IdlePollMs);
@@ -144,21 +207,48 @@ bool TMediaPlayerThread::SleepInterruptibly(int milliseconds)
 
 void TMediaPlayerThread::OpenSequence()
 {
-    TPloxaMediaItem* item = Item;
-    if (!item)
-        return;
+    TPloxaMediaItem* item = nullptr;
+    {
+        std::lock_guard lock(ItemUse);
+        item = Item;
+        if (!item)
+            return;
+        OpenItem = item;
+        OpenEnded = std::make_shared<TShutdownSignal>();
+        Resolver.ResetCancel();
+        if (isInterruptionRequested()) {
+            OpenEnded->Begin();
+            Resolver.Cancel();
+        }
+    }
+    // Whatever way the sequence ends, the item is no longer the one being opened.
+    struct TOpenItemReset
+    {
+        TMediaPlayerThread& Thread;
+        ~TOpenItemReset()
+        {
+            std::lock_guard lock(Thread.ItemUse);
+            Thread.OpenItem = nullptr;
+        }
+    } openItemReset{*this};
     const bool fresh = OpenRequested;
 
-    Host.StopPlayback(false);
-    // Stopping clears the player's item; take ours back unless the user chose another item
-    // meanwhile, which the next pass then opens.
-    TPloxaMediaItem* expected = nullptr;
-    if (!Item.compare_exchange_strong(expected, item) && expected != item)
+    if (!HandOver([this] { Host.StopPlayback(false); }))
         return;
-    Stopping = false;
-    OpenRequested = false;
-    RetryRequested = false;
-    Opening = true;
+    {
+        std::lock_guard lock(ItemUse);
+        if (OpenItem != item)
+            return;
+        // Stopping clears the player's item; take ours back unless the user chose another
+        // item meanwhile, which the next pass then opens.
+        TPloxaMediaItem* expected = nullptr;
+        if (!Item.compare_exchange_strong(expected, item) && expected != item)
+            return;
+        Stopping = false;
+        OpenRequested = false;
+        RetryRequested = false;
+        Opening = true;
+    }
     struct TOpeningGuard
     {
         TMediaPlayerThread& Thread;
@@ -166,32 +256,42 @@ void TMediaPlayerThread::OpenSequence()
         ~TOpeningGuard()
         {
             Thread.Opening = false;
-            SetText(Opened, &TPloxaMediaItem::StatusText, QString());
+            Thread.Touch(Opened, [this] { SetText(Opened, &TPloxaMediaItem::StatusText, QString()); });
             try {
-                Thread.Host.RefreshPlayerState();
+                Thread.HandOver([this] { Thread.Host.RefreshPlayerState(); });
+            } catch (const std::exception& error) {
+                qCWarning(lcPlayback) << "refresh after an open failed:" << error.what();
             } catch (...) {
+                qCWarning(lcPlayback) << "refresh after an open failed with an unknown exception";
             }
         }
     } guard{*this, *item};
 
-    Host.SetPlayedItem(item);
-    Host.RefreshPlayerState();
-    if (item->Kind() == EItemKind::RadioStation || item->Kind() == EItemKind::MediaFile)
-        Host.RepaintItems();
-
-    const bool file = IsFileItem(*item);
-    if (fresh) {
-        AttemptCounter = 0;
+    if (!HandOver([this, item] { Host.SetPlayedItem(item); }))
+        return;
+    if (!HandOver([this] { Host.RefreshPlayerState(); }))
+        return;
+    bool file = false;
+    bool repaint = false;
+    const bool touched = Touch(*item, [&] {
+        file = IsFileItem(*item);
+        repaint = item->Kind() == EItemKind::RadioStation || item->Kind() == EItemKind::MediaFile;
         std::lock_guard lock(item->PlayerTextLock);
-        item->StatusText = file ? Translate(QStringLiteral("Opening file..."))
-                                : Translate(QStringLiteral("Connecting to stream..."));
-        item->ErrorText.clear();
-    } else {
-        ++AttemptCounter;
-        SetText(*item, &TPloxaMediaItem::StatusText,
-                Fill(Translate(QStringLiteral("Connecting to stream, attempt #%d...")),
-                     {QString::number(AttemptCounter)}));
-    }
+        if (fresh) {
+            AttemptCounter = 0;
+            item->StatusText = file ? Translate(QStringLiteral("Opening file..."))
+                                    : Translate(QStringLiteral("Connecting to stream..."));
+            item->ErrorText.clear();
+        } else {
+            ++AttemptCounter;
+            item->StatusText = Fill(Translate(QStringLiteral("Connecting to stream, attempt #%d...")),
+                                    {QString::number(AttemptCounter)});
+        }
+    });
+    if (!touched)
+        return;
+    if (repaint)
+        Host.RepaintItems();
     if (file)
         OpenFile(*item);
     else
@@ -210,115 +310,152 @@ bool TMediaPlayerThread::Recover(int code, int recoverableCode)
 
 void TMediaPlayerThread::OpenFile(TPloxaMediaItem& item)
 {
-    const HSOUND channel = Sound::StreamCreateFile(item.GetMediaFileName(), 0);
+    QString fileName;
+    if (!Touch(item, [&] { fileName = item.GetMediaFileName(); }))
+        return;
+    const HSOUND channel = Sound::StreamCreateFile(fileName, 0);
     if (channel == 0) {
         const int code = Sound::ErrorGetCode();
         if (!Recover(code, SoundError::Unknown))
-            SetText(item, &TPloxaMediaItem::ErrorText, SoundErrorMessage(code));
+            Touch(item, [&] { SetText(item, &TPloxaMediaItem::ErrorText, SoundErrorMessage(code)); });
+        return;
+    }
+    qint64 resume = 0;
+    if (!Touch(item, [&] {
+            SetText(item, &TPloxaMediaItem::ErrorText, QString());
+            if (PlayedPercent(item) < 100)
+                resume = item.GetPlayPosition();
+        })) {
+        DropChannel(channel);
         return;
     }
     SetCurrentChannel(channel);
-    SetText(item, &TPloxaMediaItem::ErrorText, QString());
-    const qint64 resume = item.GetPlayPosition();
-    if (PlayedPercent(item) < 100 && resume > 0)
+    if (resume > 0)
         Sound::ChannelSetPosition(channel, resume);
     Host.ApplyVolume();
     if (!Sound::ChannelPlay(channel)) {
         const int code = Sound::ErrorGetCode();
         if (!Recover(code, SoundError::BufferLost)) {
-            SetText(item, &TPloxaMediaItem::ErrorText, SoundErrorMessage(code));
-            Sound::StreamFree(channel);
-            SetCurrentChannel(0);
+            Touch(item, [&] { SetText(item, &TPloxaMediaItem::ErrorText, SoundErrorMessage(code)); });
+            DropChannel(channel);
         }
         return;
     }
     Sound::ChannelSetSync(channel, Sound::ESyncKind::End,
                           [this](HSOUND, HSOUND, std::uint32_t) { Host.HandleStreamEnd(); });
     const qint64 length = Sound::ChannelGetLength(channel);
-    if (auto* article = dynamic_cast<TPloxaRSSArticle*>(&item))
-        article->SetMediaLength(length);
-    else
-        item.Duration = length;
+    const bool kept = Touch(item, [&] {
+        if (auto* article = dynamic_cast<TPloxaRSSArticle*>(&item))
+            article->SetMediaLength(length);
+        else
+            item.Duration = length;
+    });
+    // Released while starting: the sound must not go on for an item that is gone.
+    if (!kept)
+        DropChannel(channel);
     AttemptCounter = 0;
 }
 
 void TMediaPlayerThread::OpenStation(TPloxaMediaItem& item)
 {
-    auto* station = dynamic_cast<TPloxaRadioStation*>(&item);
-    if (station) {
+    bool needUrls = false;
+    const bool touched = Touch(item, [&] {
         std::lock_guard lock(item.PlayerTextLock);
-        station->StreamTitle.clear();
-        station->StreamLabel.clear();
-    }
-    bool needUrls;
-    {
-        std::lock_guard lock(item.PlayerTextLock);
+        if (auto* station = dynamic_cast<TPloxaRadioStation*>(&item)) {
+            station->StreamTitle.clear();
+            station->StreamLabel.clear();
+        }
         needUrls = item.StreamUrls.isEmpty();
-    }
+    });
+    if (!touched)
+        return;
     if (needUrls)
         BuildStreamUrls(item);
 
     const HSOUND channel = ConnectStation(item);
     if (channel == 0) {
+        if (!StillOpening(item))
+            return;
         // Stations never give up: the next pass tries again.
         RetryRequested = true;
         SleepInterruptibly(RetryPauseMs);
         return;
     }
     SetCurrentChannel(channel);
-    if (!WaitForBuffer(item, channel))
+    if (!WaitForBuffer(item, channel)) {
+        if (!StillOpening(item))
+            DropChannel(channel);
         return;
-    SetText(item, &TPloxaMediaItem::ErrorText, QString());
+    }
+    if (!Touch(item, [&] { SetText(item, &TPloxaMediaItem::ErrorText, QString()); })) {
+        DropChannel(channel);
+        return;
+    }
     if (OpenRequested || Item != &item)
         return;
     ReadStreamTags(item, channel, true);
     Sound::ChannelSetSync(channel, Sound::ESyncKind::Meta,
                           [this, channel, target = &item](HSOUND, HSOUND, std::uint32_t) {
-                              if (Item == target)
-                                  ReadStreamTags(*target, channel, false);
+                              ReadStreamTags(*target, channel, false);
                           });
     Sound::ChannelSetSync(
         channel, Sound::ESyncKind::Stall,
         [this, target = &item](HSOUND, HSOUND, std::uint32_t data) { OnStall(target, data); });
     Host.ApplyVolume();
+    if (!StillOpening(item)) {
+        DropChannel(channel);
+        return;
+    }
     Sound::ChannelPlay(channel);
+    // A stream that ended while it opened (an adaptive stream whose segment failed at once)
+    // told the download callback while Opening was set; it still needs its reconnection.
+    if (Sound::ChannelIsActive(channel) == Sound::EChannelState::Stopped && Item == &item && !Stopping) {
+        RetryRequested = true;
+        SetText(item, &TPloxaMediaItem::ErrorText, Translate(QStringLiteral("Connection lost")));
+    }
 }
 
 void TMediaPlayerThread::BuildStreamUrls(TPloxaMediaItem& item)
 {
     QStringList addresses;
-    {
+    const bool touched = Touch(item, [&] {
         std::lock_guard lock(item.PlayerTextLock);
         if (item.MediaUrl == QLatin1String("URL Required"))
             item.MediaUrl.clear();
         addresses << item.MediaUrl << item.AltStreamUrls;
-    }
+    });
+    if (!touched)
+        return;
     QStringList urls;
     QStringList labels;
     for (const QString& address : addresses) {
-        if (isInterruptionRequested())
-            break;
+        if (isInterruptionRequested() || !StillOpening(item))
+            return;
         if (!address.toLower().contains(QLatin1String("mms://")))
-            ResolveStreamUrl(address, urls, labels);
+            ResolveStreamUrl(address, urls, labels, Resolver);
         if (!ContainsUrl(urls, address)) {
             urls.append(address);
             labels.append(QString());
         }
     }
-    std::lock_guard lock(item.PlayerTextLock);
-    item.StreamUrls = urls;
-    item.StreamLabels = labels;
+    Touch(item, [&] {
+        std::lock_guard lock(item.PlayerTextLock);
+        item.StreamUrls = urls;
+        item.StreamLabels = labels;
+    });
 }
 
 HSOUND TMediaPlayerThread::ConnectStation(TPloxaMediaItem& item)
 {
     QStringList urls;
     QStringList labels;
-    {
+    const bool touched = Touch(item, [&] {
         std::lock_guard lock(item.PlayerTextLock);
         urls = item.StreamUrls;
         labels = item.StreamLabels;
-    }
+    });
+    if (!touched)
+        return 0;
     TPloxaMediaItem* target = &item;
     for (int index = 0; index < urls.size(); ++index) {
         // Another item was chosen meanwhile: its open comes next, no need to try the rest.
@@ -330,16 +467,24 @@ HSOUND TMediaPlayerThread::ConnectStation(TPloxaMediaItem& item)
                                                               OnConnectionEnded(target);
                                                       });
         if (channel == 0) {
-            SetText(item, &TPloxaMediaItem::ErrorText, SoundErrorMessage(Sound::ErrorGetCode()));
+            const QString error = SoundErrorMessage(Sound::ErrorGetCode());
+            if (!Touch(item, [&] { SetText(item, &TPloxaMediaItem::ErrorText, error); }))
+                return 0;
             continue;
         }
-        if (auto* station = dynamic_cast<TPloxaRadioStation*>(&item); station && LabelsDiffer(labels)) {
+        const bool kept = Touch(item, [&] {
+            if (auto* station = dynamic_cast<TPloxaRadioStation*>(&item); station && LabelsDiffer(labels)) {
+                std::lock_guard lock(item.PlayerTextLock);
+                station->StreamLabel = labels.value(index);
+            }
+            RotateUrls(item, index);
             std::lock_guard lock(item.PlayerTextLock);
-            station->StreamLabel = labels.value(index);
+            item.StallCount = 0;
+        });
+        if (!kept) {
+            DropChannel(channel);
+            return 0;
         }
-        RotateUrls(item, index);
-        std::lock_guard lock(item.PlayerTextLock);
-        item.StallCount = 0;
         return channel;
     }
     return 0;
@@ -360,8 +505,9 @@ bool TMediaPlayerThread::WaitForBuffer(TPloxaMediaItem& item, HSOUND channel)
         const std::int64_t decoding = Sound::StreamGetFilePosition(channel, Sound::EFilePosition::Decoding);
         // An ended connection with nothing left buffered has nothing more to wait for.
         const int fill = end > 0 ? int((downloaded - decoding) * 100 / end) : 100;
-        SetText(item, &TPloxaMediaItem::StatusText,
-                Fill(Translate(QStringLiteral("Buffering %d%%")), {QString::number(fill)}));
+        const QString status = Fill(Translate(QStringLiteral("Buffering %d%%")), {QString::number(fill)});
+        if (!Touch(item, [&] { SetText(item, &TPloxaMediaItem::StatusText, status); }))
+            return false;
         msleep(1);
         if (timer.elapsed() > BufferTimeoutMs)
             OpenRequested = true;
@@ -372,18 +518,26 @@ bool TMediaPlayerThread::WaitForBuffer(TPloxaMediaItem& item, HSOUND channel)
 
 void TMediaPlayerThread::ReadStreamTags(TPloxaMediaItem& item, HSOUND channel, bool first)
 {
-    auto* station = dynamic_cast<TPloxaRadioStation*>(&item);
     QString bitrate;
     if (first) {
         QByteArrayList lines = Sound::ChannelGetTags(channel, Sound::ETagKind::IcyHeaders);
         if (lines.isEmpty())
             lines = Sound::ChannelGetTags(channel, Sound::ETagKind::HttpHeaders);
         bitrate = BitrateFromHeaders(lines);
+        // HLS has no icy-br: the variant playing announces its bandwidth.
+        if (bitrate.isEmpty())
+            bitrate = BitrateFromVariant(Sound::ChannelGetTags(channel, Sound::ETagKind::Variant).value(0));
     }
     const TStreamTitle title =
         ParseStreamTitle(Sound::ChannelGetTags(channel, Sound::ETagKind::Meta).value(0));
     QString name;
     {
+        // The first read belongs to the open; later ones come from the metadata callback,
+        // for as long as the item is the player's.
+        std::lock_guard use(ItemUse);
+        if (first ? OpenItem != &item : Item != &item)
+            return;
+        auto* station = dynamic_cast<TPloxaRadioStation*>(&item);
         std::lock_guard lock(item.PlayerTextLock);
         item.Album.clear();
         item.Year.clear();
@@ -396,6 +550,7 @@ void TMediaPlayerThread::ReadStreamTags(TPloxaMediaItem& item, HSOUND channel, b
         }
         name = item.Name;
     }
+    // The host gets the item for identity only: it may be released by the time it looks.
     if (!title.Title.isEmpty())
         Host.SetLastSong(name, title.Title, &item);
     if (first || !title.Title.isEmpty())
@@ -404,6 +559,7 @@ void TMediaPlayerThread::ReadStreamTags(TPloxaMediaItem& item, HSOUND channel, b
 
 void TMediaPlayerThread::OnConnectionEnded(TPloxaMediaItem* item)
 {
+    std::lock_guard use(ItemUse);
     if (Item != item || !item || Opening || Stopping)
         return;
     RetryRequested = true;
@@ -412,6 +568,7 @@ void TMediaPlayerThread::OnConnectionEnded(TPloxaMediaItem* item)
 
 void TMediaPlayerThread::OnStall(TPloxaMediaItem* item, std::uint32_t data)
 {
+    std::lock_guard use(ItemUse);
     if (data != 0 || Item != item)
         return;
     std::lock_guard lock(item->PlayerTextLock);

@@ -10,12 +10,27 @@
 // Terminate()d at shutdown. The flags and Item are shared with the user-interface thread and
 // the sound callbacks (atomics); the item texts are written under the item's PlayerTextLock.
 // Pausing, seeking and volume act on CurrentChannel() directly, not through this thread.
+//
+// The host's StopPlayback, SetPlayedItem and RefreshPlayerState are synchronised calls: the
+// thread hands them to the UI thread and waits (platform/uihandover.h), abandoned when the
+// item being opened is released or the thread terminates. So the host gets them on the UI
+// thread, and the UI thread must process events while the player opens something.
+//
+// Items are freed on the UI thread; before freeing one the owner calls ReleaseItem. The open
+// sequence and the sound callbacks touch an item only in short steps under ItemUse, never
+// across a blocking call (network, sound layer, UI hand-over), so ReleaseItem waits at most
+// for one such step.
+#include "net/http/httpclient.h"
+#include "platform/uihandover.h"
 #include "playback/sound/sound.h"
 
 #include <QString>
 #include <QThread>
 
 #include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
 
 class TPlayerHost;
 class TPloxaMediaItem;
@@ -28,8 +43,17 @@ public:
 
     // Starts the loop (the thread is created idle).
     void Resume();
-    // Ends the loop and waits for it; the open in progress finishes its current step first.
+    // Ends the loop and waits for it; the open in progress finishes its current step first
+    // (a stream being connected may take up to the sound layer's network time-out).
     void Terminate();
+
+    // The thread lets go of item: when it is Item, Item becomes null; an open of it is
+    // aborted (its pending hand-overs abandoned, its playlist look-up cancelled, the channel
+    // it made freed when it had not started yet). Once this returns, neither the thread nor
+    // its sound callbacks touch item again, so it may be freed. UI thread (or any thread but
+    // the player's and the sound callbacks'); it never waits for the UI thread, and at most
+    // for one short step of the open. The current channel is the host's: StopPlayback it.
+    void ReleaseItem(TPloxaMediaItem* item);
 
     // A new item to open; nothing when it is the current one. nullptr = idle.
     void SetItem(TPloxaMediaItem* item);
@@ -64,8 +88,25 @@ private:
     bool Recover(int code, int recoverableCode);
     bool SleepInterruptibly(int milliseconds);
 
+    // Runs touch() under ItemUse while item is still the one being opened; false (touch not
+    // run) once it was released.
+    bool Touch(const TPloxaMediaItem& item, const std::function<void()>& touch);
+    bool StillOpening(const TPloxaMediaItem& item);
+    // A synchronised call of the open: false when abandoned (release or termination).
+    bool HandOver(const std::function<void()>& call);
+    // Frees a channel the open made for an item released meanwhile.
+    static void DropChannel(HSOUND channel);
+
     TPlayerHost& Host;
     std::atomic<int> AttemptCounter{0};
+
+    // Guards OpenItem and OpenEnded, and is held while the thread or a sound callback touches
+    // an item; never across a blocking call.
+    std::mutex ItemUse;
+    const TPloxaMediaItem* OpenItem = nullptr;
+    std::shared_ptr<TShutdownSignal> OpenEnded = std::make_shared<TShutdownSignal>();
+    // Playlist look-ups of the open; cancelled by ReleaseItem and Terminate.
+    THttpClient Resolver;
 };
 
 // "Error #%d: %s" (translated) with the code and its SoundErrorText.

@@ -2,11 +2,15 @@
 // What the player thread needs from the main window. The main window implements it; tests
 // implement it with a small fake.
 //
-// Threads: every call comes from the player thread, except HandleStreamEnd (the sound
-// layer's callback thread, at the end of a file) and SetLastSong and RegisterListener, which
-// also come from the callback thread when a station's title changes. RefreshPlayerState must
-// be synchronous (the caller waits until the command states are recomputed); the player
-// holds no lock while it calls.
+// Threads: StopPlayback, SetPlayedItem and RefreshPlayerState are synchronised calls: the
+// player thread hands them to the UI thread and waits, so they run on the UI thread (in a
+// program without an application object, on the player thread). A call still waiting when
+// its item is released or the thread terminates is abandoned and never runs. The other calls
+// come straight from the player thread, except HandleStreamEnd (the sound layer's callback
+// thread, at the end of a file) and SetLastSong and RegisterListener, which also come from
+// the callback thread when a station's title changes; those must not wait for the UI
+// thread. Items passed to them are for identity: one may be released by the time the UI
+// thread looks at a call queued with it.
 #include <QString>
 
 class TPloxaMediaItem;

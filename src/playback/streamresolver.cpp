@@ -3,11 +3,14 @@
 #include "items/ploxamediaitem.h"
 #include "net/http/acceptlanguage.h"
 #include "net/http/httpclient.h"
+#include "playback/playbacklog.h"
 #include "util/localeid.h"
 #include "util/textutils.h"
 #include "util/xmlsafety.h"
 
 #include <QRegularExpression>
+
+#include <exception>
 
 #include <libxml/tree.h>
 
@@ -103,6 +106,11 @@ void ParseLines(const QByteArray& body, QStringList& urls, QStringList& labels)
     }
 }
 
+bool IsHlsPlaylist(const QByteArray& body)
+{
+    return body.trimmed().startsWith("#EXTM3U") && body.contains("#EXT-X-");
+}
+
 void ParseRefLines(const QByteArray& body, QStringList& urls, QStringList& labels)
 {
     const QStringList lines = QString::fromUtf8(body).split(QRegularExpression("\r\n|\r|\n"));
@@ -128,6 +136,10 @@ bool IsPlaylistContentType(const QString& contentType)
 void ParsePlaylist(const QString& contentType, const QByteArray& body, QStringList& urls, QStringList& labels)
 {
     if (body.isEmpty())
+        return;
+    // An HLS playlist served as an M3U names segments and variants, not stations: the sound
+    // layer plays its address as an adaptive stream.
+    if (IsHlsPlaylist(body))
         return;
     const QString type = MediaType(contentType);
     if (IsAsfType(type))
@@ -155,6 +167,12 @@ void MakeUrlsAbsolute(const QString& address, QStringList& urls)
 
 bool ResolveStreamUrl(const QString& address, QStringList& urls, QStringList& labels)
 {
+    THttpClient client;
+    return ResolveStreamUrl(address, urls, labels, client);
+}
+
+bool ResolveStreamUrl(const QString& address, QStringList& urls, QStringList& labels, THttpClient& client)
+{
     QStringList found;
     QStringList foundLabels;
     try {
@@ -162,7 +180,7 @@ bool ResolveStreamUrl(const QString& address, QStringList& urls, QStringList& la
         settings.AcceptLanguage = StreamAcceptLanguage(DefaultLanguageId());
         settings.ConnectTimeoutSeconds = 15;
         settings.StallTimeoutSeconds = 15;
-        THttpClient client(settings);
+        client.Settings = settings;
         QString contentType;
         QByteArray body;
         THttpRequest request;
@@ -187,8 +205,11 @@ bool ResolveStreamUrl(const QString& address, QStringList& urls, QStringList& la
         if (cut)
             body.truncate(body.lastIndexOf('\n') + 1);
         ParsePlaylist(contentType, body, found, foundLabels);
-    } catch (...) {
+    } catch (const std::exception& error) {
         // A failed look-up leaves the address to be tried as a stream.
+        qCDebug(lcPlayback) << "playlist look-up of" << address << "failed:" << error.what();
+    } catch (...) {
+        qCDebug(lcPlayback) << "playlist look-up of" << address << "failed";
     }
     // Only this playlist's entries are made absolute, against this playlist's address.
     MakeUrlsAbsolute(address, found);

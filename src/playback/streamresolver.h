@@ -8,12 +8,16 @@
 #include <QString>
 #include <QStringList>
 
+class THttpClient;
 class TPloxaMediaItem;
 
 // Appends the playable addresses found at address to urls, with a label for each (the ASX
 // entry's author, else empty); true when urls is not empty afterwards. Only bodies of the
 // playlist content types are read (at most MaxPlaylistBytes of them); failures add nothing.
 bool ResolveStreamUrl(const QString& address, QStringList& urls, QStringList& labels);
+// The same through the caller's client, so another thread may Cancel the look-up (its
+// settings are replaced; a cancelled client adds nothing until ResetCancel).
+bool ResolveStreamUrl(const QString& address, QStringList& urls, QStringList& labels, THttpClient& client);
 
 constexpr qint64 MaxPlaylistBytes = 1024 * 1024;
 

@@ -2,6 +2,7 @@
 
 #include "util/codepage.h"
 
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 namespace {
@@ -48,4 +49,13 @@ QString BitrateFromHeaders(const QByteArrayList& lines)
         if (line.startsWith("icy-br:"))
             return QString::fromLatin1(line.mid(7)).trimmed();
     return {};
+}
+
+QString BitrateFromVariant(const QByteArray& attributes)
+{
+    static const QRegularExpression bandwidth(QStringLiteral("(?:^|,)BANDWIDTH=(\\d{1,15})(?:,|$)"));
+    const QRegularExpressionMatch match = bandwidth.match(QString::fromLatin1(attributes));
+    if (!match.hasMatch())
+        return {};
+    return QString::number((match.captured(1).toLongLong() + 500) / 1000);
 }

@@ -18,3 +18,7 @@ TStreamTitle ParseStreamTitle(const QByteArray& metadata);
 
 // The value of the first "icy-br:" header line, trimmed; empty when there is none.
 QString BitrateFromHeaders(const QByteArrayList& lines);
+
+// The BANDWIDTH of an HLS variant's attribute list in kbit/s, as "icy-br" gives it (140800
+// gives "141"); empty when there is none.
+QString BitrateFromVariant(const QByteArray& attributes);

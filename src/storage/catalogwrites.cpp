@@ -174,6 +174,31 @@ TSqlScript TDataManager::BuildTVStationInsert(const TStationRecord& station) con
             StationValues(station)};
 }
 
+namespace {
+QList<TSqlParams> StationValueRows(const QList<TStationRecord>& stations)
+{
+    QList<TSqlParams> rows;
+    rows.reserve(stations.size());
+    for (const TStationRecord& station : stations)
+        rows.append(StationValues(station));
+    return rows;
+}
+} // namespace
+
+void TDataManager::InsertRadioStations(const QList<TStationRecord>& stations)
+{
+    ExecForEach(QLatin1String(ObjectInsert) + StationInsert(QStringLiteral("ploxa_radio_station"),
+                                                            QStringLiteral("last_insert_rowid()")),
+                StationValueRows(stations));
+}
+
+void TDataManager::InsertTVStations(const QList<TStationRecord>& stations)
+{
+    ExecForEach(QLatin1String(ObjectInsert) +
+                    StationInsert(QStringLiteral("ploxa_tv_station"), QStringLiteral("last_insert_rowid()")),
+                StationValueRows(stations));
+}
+
 void TDataManager::UpdateRadioStation(int stationId, const TStationRecord& station)
 {
     Exec(StationUpdate(QStringLiteral("ploxa_radio_station")),

@@ -1,7 +1,10 @@
 #include "storage/customdatamanager.h"
 
+#include "storage/storagelog.h"
+
 #include "storage/databaseerror.h"
 #include "storage/sqlretry.h"
+#include "storage/statementcache.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -13,6 +16,7 @@
 namespace {
 
 constexpr int BeginRetryLimit = 200; // 10 ms apart: two seconds of a failing BEGIN
+constexpr int CachedTexts = 128;     // distinct statement texts kept prepared
 
 // Holds the connection's own mutex so a statement sequence and the error text it produces
 // are not interleaved with other threads' calls.
@@ -81,10 +85,22 @@ void BindAll(sqlite3* db, sqlite3_stmt* statement, const TSqlParams& params, qsi
     }
 }
 
-struct TStatementGuard
+// Gives a text's statements back to the cache however the scope ends.
+class TTakenText
 {
-    sqlite3_stmt* Statement = nullptr;
-    ~TStatementGuard() { sqlite3_finalize(Statement); }
+public:
+    TTakenText(TStatementCache& cache, const QString& text) : Cache(cache), Prepared(cache.Take(text)) {}
+    ~TTakenText() { Cache.Give(std::move(Prepared)); }
+    TTakenText(const TTakenText&) = delete;
+    TTakenText& operator=(const TTakenText&) = delete;
+
+    TPreparedText& operator*() { return *Prepared; }
+    TPreparedText* operator->() { return Prepared.get(); }
+    std::unique_ptr<TPreparedText> Release() { return std::move(Prepared); }
+
+private:
+    TStatementCache& Cache;
+    std::unique_ptr<TPreparedText> Prepared;
 };
 
 } // namespace
@@ -115,6 +131,10 @@ TCustomDataManager::~TCustomDataManager()
 
 void TCustomDataManager::CloseConnection()
 {
+    // Row sets still open keep their statements until they end; close_v2 waits for them.
+    if (Statements)
+        Statements->Close();
+    Statements.reset();
     if (Database)
         sqlite3_close_v2(Database); // an error while closing is of no use to anyone here
     Database = nullptr;
@@ -138,6 +158,7 @@ void TCustomDataManager::OpenFile(bool onlyIfExists)
                     .arg(DatabaseFileName));
     }
     Database = db;
+    Statements = std::make_shared<TStatementCache>(Database, CachedTexts);
     // Stored statements quote text values in double quotes; keep that working whatever the
     // library's compile-time default is.
     sqlite3_db_config(Database, SQLITE_DBCONFIG_DQS_DML, 1, nullptr);
@@ -185,65 +206,105 @@ void TCustomDataManager::UpgradeSchema()
     SchemaVersion = ScalarInt(QStringLiteral("SELECT version FROM ploxa_db_version"));
 }
 
+namespace {
+// Runs every statement of the text once with its share of the values. The caller holds the
+// connection's mutex.
+void RunText(sqlite3* db, TPreparedText& prepared, const TSqlParams& params)
+{
+    qsizetype nextParam = 0;
+    for (size_t index = 0;; ++index) {
+        sqlite3_stmt* statement = prepared.StatementAt(db, index);
+        if (!statement)
+            break;
+        BindAll(db, statement, params, &nextParam);
+        int rc = SQLITE_OK;
+        do {
+            rc = sqlite3_step(statement);
+        } while (rc == SQLITE_ROW);
+        if (rc != SQLITE_DONE)
+            RaiseLast(db, rc);
+        // Reset at once: a finished statement must hold no lock while the next one runs.
+        sqlite3_reset(statement);
+    }
+}
+} // namespace
+
 void TCustomDataManager::Exec(const QString& sql, const TSqlParams& params)
 {
     RequireOpen();
-    const QByteArray text = sql.toUtf8();
+    TTakenText prepared(*Statements, sql);
     TConnectionLock lock(Database);
-    const char* tail = text.constData();
-    const char* end = tail + text.size();
-    qsizetype nextParam = 0;
-    while (tail < end) {
-        TStatementGuard guard;
-        const char* rest = nullptr;
-        int rc = sqlite3_prepare_v2(Database, tail, int(end - tail), &guard.Statement, &rest);
-        if (rc != SQLITE_OK)
-            RaiseLast(Database, rc);
-        tail = rest;
-        if (!guard.Statement)
-            continue; // blanks or a lone ";"
-        BindAll(Database, guard.Statement, params, &nextParam);
-        do {
-            rc = sqlite3_step(guard.Statement);
-        } while (rc == SQLITE_ROW);
-        if (rc != SQLITE_DONE)
-            RaiseLast(Database, rc);
-    }
+    RunText(Database, *prepared, params);
+}
+
+void TCustomDataManager::ExecForEach(const QString& sql, const QList<TSqlParams>& rows)
+{
+    if (rows.isEmpty())
+        return;
+    RequireOpen();
+    TTakenText prepared(*Statements, sql);
+    TConnectionLock lock(Database);
+    for (const TSqlParams& params : rows)
+        RunText(Database, *prepared, params);
 }
 
 TRowSet TCustomDataManager::OpenQuery(const QString& sql, const TSqlParams& params)
 {
     RequireOpen();
-    const QByteArray text = sql.toUtf8();
+    TTakenText prepared(*Statements, sql);
     sqlite3_stmt* statement = nullptr;
     {
         TConnectionLock lock(Database);
-        const int rc = sqlite3_prepare_v2(Database, text.constData(), int(text.size()), &statement, nullptr);
-        if (rc != SQLITE_OK)
-            RaiseLast(Database, rc);
+        statement = prepared->StatementAt(Database, 0);
         if (!statement)
             throw EDatabaseError(QStringLiteral("Empty query"));
-        try {
-            qsizetype next = 0;
-            BindAll(Database, statement, params, &next);
-        } catch (...) {
-            sqlite3_finalize(statement);
-            throw;
-        }
+        qsizetype next = 0;
+        BindAll(Database, statement, params, &next);
     }
-    return TRowSet(Database, statement);
+    return TRowSet(Statements, prepared.Release(), statement);
 }
+
+namespace {
+// Steps a bound query to its first row; raises on errors other than "no row".
+bool FirstRow(sqlite3* db, sqlite3_stmt* statement)
+{
+    const int rc = StepWithBusyRetry(db, statement);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc != SQLITE_DONE)
+        RaiseLast(db, rc);
+    return false;
+}
+
+sqlite3_stmt* BoundQuery(sqlite3* db, TPreparedText& prepared, const TSqlParams& params)
+{
+    TConnectionLock lock(db);
+    sqlite3_stmt* statement = prepared.StatementAt(db, 0);
+    if (!statement)
+        throw EDatabaseError(QStringLiteral("Empty query"));
+    qsizetype next = 0;
+    BindAll(db, statement, params, &next);
+    return statement;
+}
+} // namespace
 
 int TCustomDataManager::ScalarInt(const QString& sql, const TSqlParams& params)
 {
-    TRowSet rows = OpenQuery(sql, params);
-    return rows.Eof() ? -1 : rows.FieldInt(0);
+    RequireOpen();
+    TTakenText prepared(*Statements, sql);
+    sqlite3_stmt* statement = BoundQuery(Database, *prepared, params);
+    return FirstRow(Database, statement) ? sqlite3_column_int(statement, 0) : -1;
 }
 
 QString TCustomDataManager::ScalarStr(const QString& sql, const TSqlParams& params)
 {
-    TRowSet rows = OpenQuery(sql, params);
-    return rows.Eof() ? QString() : rows.FieldStr(0);
+    RequireOpen();
+    TTakenText prepared(*Statements, sql);
+    sqlite3_stmt* statement = BoundQuery(Database, *prepared, params);
+    if (!FirstRow(Database, statement))
+        return {};
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+    return text ? QString::fromUtf8(text, sqlite3_column_bytes(statement, 0)) : QString();
 }
 
 qint64 TCustomDataManager::LastInsertRowId() const
@@ -311,6 +372,7 @@ void TCustomDataManager::Commit()
         RunTransactionStatement("COMMIT TRANSACTION;");
     } catch (...) {
         // A failed COMMIT leaves the transaction open; end it so later work is not stuck in it.
+        qCWarning(lcStorage) << "COMMIT failed; rolling back";
         if (Database && sqlite3_get_autocommit(Database) == 0)
             sqlite3_exec(Database, "ROLLBACK TRANSACTION;", nullptr, nullptr, nullptr);
         throw;

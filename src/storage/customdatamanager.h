@@ -12,10 +12,12 @@
 #include <QString>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <thread>
 
 struct sqlite3;
+class TStatementCache;
 
 class TCustomDataManager : public QObject
 {
@@ -31,10 +33,18 @@ public:
     QString FileName() const { return DatabaseFileName; }
     int Version() const { return SchemaVersion; }
 
+    // Statements are prepared once per text and kept (see statementcache.h): Exec, OpenQuery
+    // and the scalar reads take a text's prepared statements, bind the values and give them
+    // back reset; closing the connection finalizes them.
+    //
     // Runs every statement in the text in order; raises on the first failing one (the ones
     // before it stay applied). The whole text runs without statements of other threads
     // between its statements, so last_insert_rowid() in a script means its own insert.
     void Exec(const QString& sql, const TSqlParams& params = {});
+    // Runs the text once for each value list, in order, with its statements prepared once and
+    // no statements of other threads in between; raises on the first failing run (the runs
+    // before it stay applied). The bulk path for many rows of one kind.
+    void ExecForEach(const QString& sql, const QList<TSqlParams>& rows);
     TRowSet OpenQuery(const QString& sql, const TSqlParams& params = {});
     // Column 0 of the first row; NULL reads as 0; -1 when there is no row.
     int ScalarInt(const QString& sql, const TSqlParams& params = {});
@@ -77,6 +87,7 @@ private:
 
     QString DatabaseFileName;
     sqlite3* Database = nullptr;
+    std::shared_ptr<TStatementCache> Statements; // shared with the row sets still open
     int SchemaVersion = -1;
 
     std::mutex TransactionLock;

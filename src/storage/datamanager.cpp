@@ -1,5 +1,7 @@
 #include "storage/datamanager.h"
 
+#include "storage/storagelog.h"
+
 #include "storage/databaseerror.h"
 #include "storage/schemaupgrade.h"
 #include "util/folders.h"
@@ -56,6 +58,7 @@ void TDataManager::UpgradeSchemaTo(int target)
         Commit();
     } catch (...) {
         // None of this run's changes survive a failing step.
+        qCWarning(lcStorage) << "schema upgrade failed; rolled back";
         Rollback();
         TCustomDataManager::UpgradeSchema();
         throw;

@@ -12,7 +12,7 @@ class TDataManager : public TCustomDataManager
 {
     Q_OBJECT
 public:
-    static constexpr int LastSchemaVersion = 30;
+    static constexpr int LastSchemaVersion = 31;
 
     // Opens or creates <folder>ploxa.db and brings it to the last schema version.
     // languageId picks the seeded language, country and interface language of a new file
@@ -66,8 +66,8 @@ public:
 
     // Media library. An empty title becomes the file name without folder and last extension.
     int AddMediaFile(int folderId, const QString& filePath, int track, const QString& comment,
-                     const QString& year, const QString& albumName, const QString& artistName,
-                     int genreId, const QString& title);
+                     const QString& year, const QString& albumName, const QString& artistName, int genreId,
+                     const QString& title);
     // Returns the folder's id under that parent, adding it when missing; existed is set to
     // true (never cleared) when the folder was already stored.
     int AddMediaFolder(int parentId, const QString& path, bool& existed);
@@ -81,6 +81,10 @@ public:
     int AddTVStation(const TStationRecord& station);
     TSqlScript BuildRadioStationInsert(const TStationRecord& station) const;
     TSqlScript BuildTVStationInsert(const TStationRecord& station) const;
+    // The built inserts of many stations run through one prepared script, in order; each
+    // station gets its own object id. Part of the caller's transaction.
+    void InsertRadioStations(const QList<TStationRecord>& stations);
+    void InsertTVStations(const QList<TStationRecord>& stations);
     // Rewrites every column of the station.
     void UpdateRadioStation(int stationId, const TStationRecord& station);
     void UpdateTVStation(int stationId, const TStationRecord& station);

@@ -2,19 +2,30 @@
 
 #include "storage/databaseerror.h"
 #include "storage/sqlretry.h"
+#include "storage/statementcache.h"
+
+#include <QByteArrayView>
 
 #include <sqlite3.h>
 
+TRowSet::TRowSet() = default;
+
 TRowSet::TRowSet(sqlite3* db, sqlite3_stmt* statement) : Db(db), Statement(statement)
 {
-    const int count = sqlite3_column_count(Statement);
-    for (int i = 0; i < count; ++i) {
-        const QByteArray name = QByteArray(sqlite3_column_name(Statement, i)).toLower();
-        if (!Columns.contains(name))
-            Columns.insert(name, i);
-    }
     AtEnd = false;
     Step();
+    // Counted after the first step: a kept statement is prepared again there when the schema
+    // changed since its last use, and its columns may differ.
+    Columns = Statement ? sqlite3_column_count(Statement) : 0;
+}
+
+TRowSet::TRowSet(std::shared_ptr<TStatementCache> cache, std::unique_ptr<TPreparedText> prepared,
+                 sqlite3_stmt* statement)
+    : Db(cache->Connection()), Statement(statement), Cache(std::move(cache)), Prepared(std::move(prepared))
+{
+    AtEnd = false;
+    Step();
+    Columns = Statement ? sqlite3_column_count(Statement) : 0;
 }
 
 TRowSet::TRowSet(TRowSet&& other) noexcept
@@ -28,9 +39,15 @@ TRowSet& TRowSet::operator=(TRowSet&& other) noexcept
         Release();
         Db = other.Db;
         Statement = other.Statement;
-        Columns = std::move(other.Columns);
+        Cache = std::move(other.Cache);
+        Prepared = std::move(other.Prepared);
+        Columns = other.Columns;
+        NextGuess = other.NextGuess;
+        FirstOccurrences = other.FirstOccurrences;
+        DuplicatesKnown = other.DuplicatesKnown;
         AtEnd = other.AtEnd;
         other.Statement = nullptr;
+        other.Columns = 0;
         other.AtEnd = true;
     }
     return *this;
@@ -43,8 +60,12 @@ TRowSet::~TRowSet()
 
 void TRowSet::Release()
 {
-    if (Statement)
+    if (Prepared) {
+        Cache->Give(std::move(Prepared));
+        Cache.reset();
+    } else if (Statement) {
         sqlite3_finalize(Statement);
+    }
     Statement = nullptr;
     AtEnd = true;
 }
@@ -68,17 +89,50 @@ void TRowSet::Next()
         Step();
 }
 
+int TRowSet::FindColumn(const char* name) const
+{
+    if (!Statement)
+        return -1;
+    // sqlite3_column_name hands out the statement's own copy: no allocation per look-up.
+    const auto matches = [&](int column) {
+        return qstricmp(sqlite3_column_name(Statement, column), name) == 0;
+    };
+    if (!DuplicatesKnown) {
+        // A name that repeats (joins of "*") reads as its first column, so only first
+        // occurrences may be taken by the guess.
+        DuplicatesKnown = true;
+        FirstOccurrences = 0;
+        for (int column = 0; column < Columns && column < 64; ++column) {
+            bool first = true;
+            for (int earlier = 0; earlier < column && first; ++earlier)
+                first = qstricmp(sqlite3_column_name(Statement, earlier),
+                                 sqlite3_column_name(Statement, column)) != 0;
+            if (first)
+                FirstOccurrences |= quint64(1) << column;
+        }
+    }
+    if (NextGuess < Columns && NextGuess < 64 && ((FirstOccurrences >> NextGuess) & 1u) && matches(NextGuess))
+        return NextGuess++;
+    for (int column = 0; column < Columns; ++column) {
+        if (matches(column)) {
+            NextGuess = column + 1;
+            return column;
+        }
+    }
+    return -1;
+}
+
 int TRowSet::ColumnIndex(const char* name) const
 {
-    const auto it = Columns.constFind(QByteArray(name).toLower());
-    if (it == Columns.constEnd())
+    const int column = FindColumn(name);
+    if (column < 0)
         throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(QString::fromUtf8(name)));
-    return it.value();
+    return column;
 }
 
 bool TRowSet::HasField(const char* name) const
 {
-    return Columns.contains(QByteArray(name).toLower());
+    return FindColumn(name) >= 0;
 }
 
 bool TRowSet::FieldIsNull(const char* name) const
@@ -122,5 +176,5 @@ double TRowSet::FieldFloat(const char* name) const
 
 int TRowSet::ColumnCount() const
 {
-    return Statement ? sqlite3_column_count(Statement) : 0;
+    return Statement ? Columns : 0;
 }

@@ -1,18 +1,25 @@
 #pragma once
 // A forward-only row set over one prepared SELECT, positioned on its first row when opened.
-// Read columns by name, advance with Next until Eof. Movable, not copyable; finalizes the
-// statement when destroyed. Use it on one thread at a time.
-#include <QHash>
+// Read columns by name, advance with Next until Eof. Movable, not copyable; when destroyed it
+// gives its statement back to the manager's statement cache (or finalizes one it owns). Use it
+// on one thread at a time.
 #include <QString>
+
+#include <memory>
 
 struct sqlite3;
 struct sqlite3_stmt;
+class TPreparedText;
+class TStatementCache;
 
 class TRowSet
 {
 public:
-    TRowSet() = default;
+    TRowSet();
     TRowSet(sqlite3* db, sqlite3_stmt* statement); // takes ownership; steps to the first row
+    // Runs the first statement of a cached text; gives it back to the cache when destroyed.
+    TRowSet(std::shared_ptr<TStatementCache> cache, std::unique_ptr<TPreparedText> prepared,
+            sqlite3_stmt* statement);
     TRowSet(TRowSet&& other) noexcept;
     TRowSet& operator=(TRowSet&& other) noexcept;
     TRowSet(const TRowSet&) = delete;
@@ -34,12 +41,21 @@ public:
     int FieldInt(int column) const;
 
 private:
-    int ColumnIndex(const char* name) const; // raises when the row set has no such column
+    // Case-insensitive; raises when the row set has no such column.
+    int ColumnIndex(const char* name) const;
+    int FindColumn(const char* name) const; // -1 when absent
     void Step();
     void Release();
 
     sqlite3* Db = nullptr;
     sqlite3_stmt* Statement = nullptr;
-    QHash<QByteArray, int> Columns; // lower-case name -> index
+    std::shared_ptr<TStatementCache> Cache;
+    std::unique_ptr<TPreparedText> Prepared;
+    int Columns = 0;
+    // Callers read columns in a steady order, so the column after the last one found is
+    // tried first.
+    mutable int NextGuess = 0;
+    mutable quint64 FirstOccurrences = 0; // bit n: column n is the first of its name
+    mutable bool DuplicatesKnown = false;
     bool AtEnd = true;
 };

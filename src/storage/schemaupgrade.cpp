@@ -237,6 +237,9 @@ void TSchemaUpgrade::RunStep(int fromVersion)
     case 29:
         Step29();
         break;
+    case 30:
+        Step30();
+        break;
     default:
         throw EDatabaseError(QStringLiteral("No schema step from version %1").arg(fromVersion));
     }
@@ -856,4 +859,13 @@ void TSchemaUpgrade::Step29()
 {
     ConfigInt(QStringLiteral("wind_speed"), -1);
     ConfigInt(QStringLiteral("degrees_system"), -1);
+}
+
+void TSchemaUpgrade::Step30()
+{
+    // Each station category loads its stations by category at start; without these every
+    // category's load reads the whole station table.
+    Exec(
+        QStringLiteral("CREATE INDEX idx_ploxa_radio_station_category ON ploxa_radio_station (category_id)"));
+    Exec(QStringLiteral("CREATE INDEX idx_ploxa_tv_station_category ON ploxa_tv_station (category_id)"));
 }

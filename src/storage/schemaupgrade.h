@@ -42,6 +42,7 @@ private:
     void Step27();
     void Step28();
     void Step29();
+    void Step30();
 
     void Exec(const QString& sql);
     void ConfigRow(const QString& name);

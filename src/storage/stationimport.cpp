@@ -1,5 +1,7 @@
 #include "storage/stationimport.h"
 
+#include "storage/storagelog.h"
+
 #include "storage/customdatamanager.h"
 #include "storage/datamanager.h"
 #include "util/folders.h"
@@ -37,28 +39,51 @@ TStationRecord ReadStation(const TRowSet& row)
     station.LanguageId = row.FieldInt("language_id");
     station.CountryId = row.FieldInt("country_id");
     station.CategoryId = row.FieldInt("category_id");
+    static const char* const AltColumns[TStationRecord::AltStreamCount] = {
+        "stream_url2", "stream_url3", "stream_url4", "stream_url5", "stream_url6",
+        "stream_url7", "stream_url8", "stream_url9", "stream_url10"};
     for (int i = 0; i < TStationRecord::AltStreamCount; ++i)
-        station.AltStreamUrls[size_t(i)] =
-            row.FieldStr(QByteArray("stream_url" + QByteArray::number(i + 2)).constData());
+        station.AltStreamUrls[size_t(i)] = row.FieldStr(AltColumns[i]);
     return station;
 }
 
-// Counts of the chunk being collected; they join the result only once the chunk is committed.
+// The rows of the chunk being collected; they are checked and written when the chunk ends,
+// and join the result only once the chunk is committed.
 struct TChunk
 {
-    TSqlScript Batch;
-    int Rows = 0;
+    QList<TStationRecord> Rows;
     int Inserted = 0;
     int Skipped = 0;
 };
 
-void CommitChunk(TDataManager& db, const char* key, int last, TChunk& chunk, TStationImportResult& result)
+// Writes the chunk's new stations. Every duplicate check runs before the chunk's first
+// insert, so it sees only rows written by earlier chunks (two rows of one chunk with the same
+// stream url both arrive, as they did when the inserts were joined into one script).
+void WriteChunk(TDataManager& db, EStationKind kind, const QString& duplicateCheck, TChunk& chunk)
 {
-    db.ExecScript(chunk.Batch);
+    QList<TStationRecord> fresh;
+    fresh.reserve(chunk.Rows.size());
+    for (TStationRecord& station : chunk.Rows) {
+        if (db.ScalarInt(duplicateCheck, {station.StreamUrl}) < 1)
+            fresh.append(std::move(station));
+    }
+    chunk.Inserted = int(fresh.size());
+    chunk.Skipped = int(chunk.Rows.size() - fresh.size());
+    if (kind == EStationKind::Radio)
+        db.InsertRadioStations(fresh);
+    else
+        db.InsertTVStations(fresh);
+}
+
+void CommitChunk(TDataManager& db, EStationKind kind, const QString& duplicateCheck, const char* key,
+                 int last, TChunk& chunk, TStationImportResult& result)
+{
+    WriteChunk(db, kind, duplicateCheck, chunk);
     db.SetConfigInt(QLatin1String(key), last);
     db.Commit();
-    ++result.Commits;
-    result.Processed += chunk.Rows;
+    if (!chunk.Rows.isEmpty())
+        ++result.Commits;
+    result.Processed += int(chunk.Rows.size());
     result.Inserted += chunk.Inserted;
     result.Skipped += chunk.Skipped;
     chunk = TChunk();
@@ -94,27 +119,21 @@ TStationImportResult ImportStations(TDataManager& db, EStationKind kind, const T
             const QString duplicateCheck =
                 QStringLiteral("SELECT id FROM %1 WHERE stream_url = ?").arg(table);
             TChunk chunk;
+            chunk.Rows.reserve(chunkSize);
             int count = 0;
             {
                 // The key only advances correctly over rows in ascending id.
                 TRowSet rows = library.OpenQuery(
                     QStringLiteral("SELECT * FROM %1 WHERE id > ? ORDER BY id").arg(table), {last});
                 for (; !rows.Eof(); rows.Next()) {
-                    const TStationRecord station = ReadStation(rows);
-                    if (db.ScalarInt(duplicateCheck, {station.StreamUrl}) < 1) {
-                        chunk.Batch.Append(kind == EStationKind::Radio ? db.BuildRadioStationInsert(station)
-                                                                       : db.BuildTVStationInsert(station));
-                        ++chunk.Inserted;
-                    } else {
-                        ++chunk.Skipped;
-                    }
+                    chunk.Rows.append(ReadStation(rows));
                     ++count;
-                    ++chunk.Rows;
                     if (progress)
                         progress->SetProgress(int(std::min<qint64>(100, qint64(count) * 100 / total)));
                     last = rows.FieldInt("id");
                     if (count % chunkSize == 0) {
-                        CommitChunk(db, texts.Key, last, chunk, result);
+                        CommitChunk(db, kind, duplicateCheck, texts.Key, last, chunk, result);
+                        chunk.Rows.reserve(chunkSize);
                         db.BeginTransaction();
                     }
                 }
@@ -123,14 +142,7 @@ TStationImportResult ImportStations(TDataManager& db, EStationKind kind, const T
                 windowOpen = false;
                 progress->CloseWaitWindow();
             }
-            db.ExecScript(chunk.Batch);
-            db.SetConfigInt(QLatin1String(texts.Key), last);
-            db.Commit();
-            if (chunk.Rows > 0)
-                ++result.Commits;
-            result.Processed += chunk.Rows;
-            result.Inserted += chunk.Inserted;
-            result.Skipped += chunk.Skipped;
+            CommitChunk(db, kind, duplicateCheck, texts.Key, last, chunk, result);
         } else {
             db.Commit();
         }
@@ -142,6 +154,7 @@ TStationImportResult ImportStations(TDataManager& db, EStationKind kind, const T
                 progress->CloseWaitWindow();
             } catch (...) {
                 // The rollback below matters more than the window.
+                qCWarning(lcStorage) << "station import: the progress window failed to close";
             }
         }
         try {

@@ -1,5 +1,7 @@
 #include "storage/translationmanager.h"
 
+#include "storage/storagelog.h"
+
 #include "storage/databaseerror.h"
 #include "util/commandline.h"
 #include "util/folders.h"
@@ -28,6 +30,7 @@ TTranslationManager::TTranslationManager(QObject* owner, const QString& folder)
     try {
         UpgradeSchema();
     } catch (...) {
+        qCWarning(lcStorage) << "translation database" << FileName() << "could not be upgraded";
         CloseConnection();
         throw;
     }

@@ -1,5 +1,7 @@
 #include "util/cachefiles.h"
 
+#include "util/utillog.h"
+
 #include "util/fileerror.h"
 #include "util/imagekind.h"
 #include "util/md5hex.h"
@@ -45,7 +47,8 @@ QString CachedImagePath(const QString& image, const QString& cacheFolder)
         return {};
     try {
         return ImageKind(path) != EImageKind::Unknown ? path : QString();
-    } catch (const EFileError&) {
+    } catch (const EFileError& error) {
+        qCDebug(lcUtil) << "cached image" << path << "unreadable:" << error.what();
         return {};
     }
 }

@@ -7,5 +7,10 @@
 int LanguageIdOf(const QLocale& locale);
 int DefaultLanguageId();
 
-enum class ELocaleGroup { Russian, Ukrainian, Other };
+enum class ELocaleGroup
+{
+    Russian,
+    Ukrainian,
+    Other
+};
 ELocaleGroup LocaleGroupOf(int languageId);

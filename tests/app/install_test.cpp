@@ -84,12 +84,16 @@ TEST_F(InstallTest, EveryFileLandsInItsStandardPlaceAndNothingElseIsInstalled)
                             Share() + QStringLiteral("ploxa/lang.db"), DesktopEntry(), Metainfo()};
     for (int size : IconSizes)
         expected << IconFile(size);
-    // The description pages' images: whatever the build put beside the program.
+    // The page images and templates: whatever the build put beside the program, with its folders.
     const QDir builtResources(QStringLiteral(PLOXA_BUILT_PROGRAM_DIR "/resources"));
-    const QStringList pageFiles = builtResources.entryList(QDir::Files);
-    ASSERT_FALSE(pageFiles.isEmpty());
-    for (const QString& name : pageFiles)
-        expected << Share() + QStringLiteral("ploxa/resources/") + name;
+    QDirIterator built(builtResources.path(), QDir::Files, QDirIterator::Subdirectories);
+    int resourceCount = 0;
+    while (built.hasNext()) {
+        expected << Share() + QStringLiteral("ploxa/resources/") +
+                        builtResources.relativeFilePath(built.next());
+        ++resourceCount;
+    }
+    ASSERT_GT(resourceCount, 0);
 
     for (const QString& file : expected)
         EXPECT_TRUE(QFileInfo(Path(file)).isFile()) << file.toStdString();

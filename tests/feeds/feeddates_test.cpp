@@ -1,7 +1,7 @@
 // Feed dates: the RFC 822 offset rule, the part-by-part ISO 8601 reading and day numbers.
-#include "util/daynumber.h"
 #include "feeds/feeddates.h"
 #include "feeds/rfc822datetime.h"
+#include "util/daynumber.h"
 
 #include <QDateTime>
 

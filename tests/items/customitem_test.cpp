@@ -2,9 +2,9 @@
 #include "itemsfixture.h"
 
 #include "items/itemdates.h"
-#include "util/daynumber.h"
 #include "items/ploxamediaitem.h"
 #include "items/ploxaradiostation.h"
+#include "util/daynumber.h"
 
 #include <QFile>
 

@@ -5,6 +5,7 @@
 #include "items/categorysetup.h"
 #include "items/childloading.h"
 #include "items/favorites.h"
+#include "items/ploxafavoritecategory.h"
 #include "items/ploxarssarticle.h"
 #include "items/ploxarsschannel.h"
 #include "items/ploxarssmediabookmark.h"
@@ -229,6 +230,52 @@ TEST_F(FeedsTest, BookmarksLoadWithTheArticleSortedByPosition)
     article->LoadChildren(LoadMode::Details);
     EXPECT_EQ(ChildCount(article), 2);
     EXPECT_EQ(Registry->AllItems.Count(), before - 1);
+}
+
+// A page's bookmarks come in one query for all its articles; each article must still get
+// exactly its own, in position order, whichever load brought it.
+TEST_F(FeedsTest, EveryLoadedArticleCarriesOnlyItsOwnBookmarks)
+{
+    CreateFavoriteCategories();
+    const int channelId = AddChannel("Pages");
+    const QList<int> ids = AddArticles(channelId, 35); // ids.last() is the newest
+    const int otherChannel = AddChannel("Other");
+    const int favourite = AddArticle(otherChannel, "Favourite", 44000);
+    const int neverLoaded = AddArticle(otherChannel, "Not a favourite", 44001);
+    Db->Exec("UPDATE ploxa_object SET is_favorite = 1 WHERE id = ?", {favourite});
+    const auto mark = [&](int article, int position, const QString& text) {
+        Db->Exec(
+            "INSERT INTO ploxa_rss_article_bookmark (article_id, position, time_str, description) VALUES "
+            "(?, ?, '00:00:01', ?)",
+            {article, position, text});
+    };
+    mark(ids.last(), 700, "newest late");
+    mark(ids.last(), 20, "newest early");
+    mark(ids.first(), 5, "oldest");
+    mark(favourite, 1, "favourite");
+    mark(neverLoaded, 1, "stray");
+
+    TPloxaRSSChannel* channel = LoadChannel(channelId);
+    channel->LoadChildren(LoadMode::NextPage);
+    channel->LoadChildren(LoadMode::NextPage);
+    Registry->FavoriteCategoryList.FindById(FavoriteCategory::Articles)->LoadChildren(LoadMode::Everything);
+
+    struct TCase
+    {
+        int Article;
+        QStringList Texts;
+    };
+    for (const TCase& c : {TCase{ids.last(), {"newest early", "newest late"}}, TCase{ids.first(), {"oldest"}},
+                           TCase{ids.at(17), {}}, TCase{favourite, {"favourite"}}}) {
+        TPloxaRSSArticle* article = Article(c.Article);
+        ASSERT_TRUE(article) << c.Article;
+        QStringList texts;
+        for (TPloxaCustomItem* item : article->Children.Snapshot())
+            texts << static_cast<TPloxaRSSMediaBookmark*>(item)->BookmarkText;
+        EXPECT_EQ(texts, c.Texts) << c.Article;
+    }
+    EXPECT_EQ(Article(neverLoaded), nullptr);
+    EXPECT_EQ(ChildCount(channel), 35);
 }
 
 TEST_F(FeedsTest, CaptionsAndProgressTexts)

@@ -144,3 +144,23 @@ TEST_F(DetailsLoaderTest, AFailingLoadIsNotReportedAndTheQueueGoesOn)
     ASSERT_EQ(Reports.size(), 1u);
     EXPECT_EQ(Reports[0].Item, &fine);
 }
+
+// The owner destroys the loader while its thread waits to report and the UI thread is busy:
+// the destruction must not wait for the UI thread, and the report never arrives.
+TEST_F(DetailsLoaderTest, DestroyedWhileAReportWaitsForABusyUiThread)
+{
+    TFakeItem item;
+    {
+        TDetailsLoader loader;
+        loader.SetOnLoaded([this](TDetailsLoader&, TLoadableItem* loaded, int count) {
+            Reports.push_back({loaded, count, true});
+        });
+        loader.Enqueue(&item, 0);
+        loader.Resume();
+        while (!item.Finished)
+            QThread::msleep(1);
+        QThread::msleep(20); // the report is handed over and waits
+    }
+    WaitFor([] { return false; }, 100);
+    EXPECT_TRUE(Reports.empty());
+}

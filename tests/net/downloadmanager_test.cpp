@@ -2,8 +2,11 @@
 // life, queue order, duplicates, cancellation, and bad input that must end cleanly.
 #include "net/downloadjob.h"
 #include "net/downloadmanager.h"
+#include "net/http/acceptlanguage.h"
 #include "support/testhttpserver.h"
 #include "support/waitfor.h"
+#include "util/localeid.h"
+#include "util/translate.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,6 +14,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <mutex>
 
@@ -267,6 +271,82 @@ TEST_F(DownloadManagerTest, CancellationDecidesWhetherTheCompletionRuns)
     }
 }
 
+// The UI thread ends a manager's jobs while they wait for it to run their events, without
+// processing events itself: destroying the manager, or clearing it after a cancel that still
+// wanted the completion. Neither may wait for the UI thread, and no event runs afterwards.
+TEST_F(DownloadManagerTest, EndingJobsThatWaitForABusyUiThreadDoesNotDeadlock)
+{
+    enum class EHow
+    {
+        Destroy,
+        ClearAfterCancel,
+    };
+    for (const EHow how : {EHow::Destroy, EHow::ClearAfterCancel}) {
+        SCOPED_TRACE(static_cast<int>(how));
+        QTemporaryDir folder;
+        std::atomic<int> events{0};
+        {
+            TDownloadManager manager(folder.path());
+            manager.SetHttpSettings(Manager.HttpSettings());
+            const TDownloadOwner owner = TDownloadOwner::Tag(7);
+            manager.AddTask(
+                Plain.Url("/slow/100000?delay=20"), owner, {}, false, nullptr,
+                [&](TDownloadJob&, qint64, qint64) { ++events; }, [&](TDownloadJob&) { ++events; },
+                [&](TDownloadJob&) { ++events; });
+            manager.Resume();
+            while (manager.RunningCount() == 0)
+                QThread::msleep(1);
+            QThread::msleep(50); // the job's start event is handed over and waits
+            if (how == EHow::ClearAfterCancel) {
+                manager.Cancel(owner, false);
+                manager.Clear();
+                EXPECT_EQ(manager.RunningCount(), 0);
+            }
+        }
+        WaitFor([] { return false; }, 100);
+        EXPECT_EQ(events, 0);
+        EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty());
+    }
+}
+
+// Downloads ask for the interface language the user chose; without a loaded one, for the
+// locale's. What the server received is read back from its /headers page.
+TEST_F(DownloadManagerTest, AcceptLanguageFollowsTheLoadedInterfaceLanguage)
+{
+    const QString localeLanguage = DownloadAcceptLanguage(DefaultLanguageId(), QString());
+    const struct
+    {
+        const char* Interface; // "" = no translation loaded
+        QString Expected;      // "" = no header
+    } cases[] = {{"ukr", "uk"}, {"rus", "ru"}, {"", localeLanguage}};
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.Interface);
+        if (*item.Interface)
+            SetTranslator([](const QString& text) { return text; }, QString::fromLatin1(item.Interface));
+        else
+            SetTranslator({});
+        QTemporaryDir folder;
+        TDownloadManager manager(folder.path());
+        SetTranslator({});
+        QByteArray headers;
+        manager.AddTask(Plain.Url("/headers"), TDownloadOwner::Tag(1), {}, false, nullptr, nullptr,
+                        [&](TDownloadJob& job) {
+                            QFile file(job.FileName());
+                            if (file.open(QIODevice::ReadOnly))
+                                headers = file.readAll();
+                            else
+                                headers = "failed: " + job.ErrorText().toUtf8();
+                        });
+        manager.Resume();
+        ASSERT_TRUE(WaitFor([&] { return !headers.isEmpty(); }, Patience));
+        const QRegularExpression line(QStringLiteral("^Accept-Language: (.*)$"),
+                                      QRegularExpression::MultilineOption |
+                                          QRegularExpression::CaseInsensitiveOption);
+        EXPECT_EQ(line.match(QString::fromUtf8(headers)).captured(1).trimmed(), item.Expected)
+            << headers.constData();
+    }
+}
+
 TEST_F(DownloadManagerTest, WorkerSideCompletionRedirectToTlsCredentialsAndPost)
 {
     QString askedOnUi;
@@ -311,4 +391,54 @@ TEST_F(DownloadManagerTest, AMissingFolderIsReportedAsAnError)
     ASSERT_TRUE(WaitFor([&] { return CompletionCount() == 1 && manager.RunningCount() == 0; }, Patience));
     EXPECT_FALSE(Completions[0].ErrorText.isEmpty());
     EXPECT_FALSE(QDir(Folder.filePath("missing")).exists());
+}
+
+TEST_F(DownloadManagerTest, ExtraHeadersSizeLimitAndNotModified)
+{
+    struct TCase
+    {
+        QString Path;
+        QList<QByteArray> Headers;
+        qint64 MaxBytes;
+        QString Error; // a part of the expected error; empty for success
+        QByteArray Content;
+    };
+    const TCase cases[] = {
+        {QStringLiteral("/headers"), {"X-Test: yes", "X-Bad: a\r\nX-Smuggled: 1"}, 0, {}, "X-Test: yes"},
+        {QStringLiteral("/bytes/100"), {}, 99, QStringLiteral("larger than 99 bytes"), {}},
+        {QStringLiteral("/bytes/100"), {}, 100, {}, Pattern(100)},
+        // A 304 is no error and brings no file.
+        {QStringLiteral("/status/304"), {"If-None-Match: \"x\""}, 0, {}, {}},
+    };
+    Manager.Resume();
+    for (const TCase& c : cases) {
+        TDownloadTask task;
+        task.Url = Plain.Url(c.Path);
+        task.Owner = TDownloadOwner::Tag(quintptr(&c));
+        task.Headers = c.Headers;
+        task.MaxBytes = c.MaxBytes;
+        bool notModified = false;
+        const TDownloadEvent record = Recorder();
+        task.OnComplete = [&](TDownloadJob& job) {
+            notModified = job.NotModified();
+            record(job);
+        };
+        const int before = CompletionCount();
+        Manager.AddTask(task);
+        ASSERT_TRUE(WaitFor([&] { return CompletionCount() > before && Settled(); }, Patience));
+        const TCompletion seen = Completions.last();
+        if (c.Error.isEmpty())
+            EXPECT_TRUE(seen.ErrorText.isEmpty())
+                << c.Path.toStdString() << " " << seen.ErrorText.toStdString();
+        else
+            EXPECT_TRUE(seen.ErrorText.contains(c.Error)) << seen.ErrorText.toStdString();
+        if (c.Path == QLatin1String("/headers")) {
+            EXPECT_TRUE(seen.Content.contains(c.Content));
+            EXPECT_FALSE(seen.Content.contains("X-Smuggled"));
+        } else if (c.Error.isEmpty()) {
+            EXPECT_EQ(seen.Content, c.Content) << c.Path.toStdString();
+        }
+        EXPECT_EQ(notModified, c.Path.endsWith(QLatin1String("304")));
+    }
+    EXPECT_TRUE(LeftoverFiles().isEmpty());
 }

@@ -227,6 +227,8 @@ TEST_F(HttpClientTest, CancelFromAnotherThreadEndsWaitingAndFlowingTransfers)
 
 TEST(AcceptLanguageTest, FollowsTheUserLanguageAndInterfaceLanguage)
 {
+    // Downloads take a loaded interface language first; without one (or with a code that
+    // names no language) the user's language identifier decides. Streams go by the latter.
     const struct
     {
         int LanguageId;
@@ -234,9 +236,10 @@ TEST(AcceptLanguageTest, FollowsTheUserLanguageAndInterfaceLanguage)
         const char* Download;
         const char* Stream;
     } cases[] = {
-        {1031, "eng", "de", "de"}, {1049, "eng", "ru", "ru"}, {1049, "ukr", "uk", "ru"},
-        {2092, "ukr", "uk", "ru"}, {3098, "rus", "ru", "ru"}, {1058, "eng", "uk", "uk"},
-        {1058, "rus", "ru", "uk"}, {1033, "rus", "", ""},
+        {1031, "", "de", "de"},    {1049, "", "ru", "ru"},    {1049, "ukr", "uk", "ru"},
+        {2092, "ukr", "uk", "ru"}, {3098, "rus", "ru", "ru"}, {1058, "", "uk", "uk"},
+        {1058, "rus", "ru", "uk"}, {1033, "rus", "ru", ""},   {1033, "", "", ""},
+        {1031, "eng", "en", "de"}, {1049, "xyz", "ru", "ru"},
     };
     for (const auto& item : cases) {
         SCOPED_TRACE(item.LanguageId);

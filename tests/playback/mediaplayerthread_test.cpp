@@ -1,18 +1,23 @@
 // The player thread against real files, the loopback radio server and a fake main window:
 // files play, resume and end; stations resolve, buffer, play and show their titles; lost
-// connections, stalls and dead addresses lead to retries and switches.
-#include "audiofixtures.h"
+// connections, stalls and dead addresses lead to retries and switches; a station deleted
+// while it opens is let go of at once.
+#include "hlsfixtures.h"
 #include "items/ploxamediaitem.h"
 #include "items/ploxaradiostation.h"
 #include "playback/currentchannel.h"
 #include "playback/mediaplayerthread.h"
 #include "playback/playerhost.h"
 #include "playback/sound/sound.h"
+#include "support/audiofixtures.h"
+#include "support/hlsstandin.h"
 #include "support/icystreamserver.h"
+#include "support/testhttpserver.h"
 #include "support/waitfor.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -103,11 +108,18 @@ protected:
         Dir = new QTemporaryDir;
         ASSERT_TRUE(WriteMp3(Dir->filePath("tone.mp3"), SinePcm(5.0, 440.0)));
         Mp3 = new QByteArray(StreamMp3(4.0));
+        Hls = new THlsStandIn::TSegments;
+        Hls->Ts = TsSegments(24);
+        Hls->Packed = PackedAacSegments(24, {"Band One - First Song", "Band One - First Song",
+                                             "Band Two - Second Song", "Band Two - Second Song"});
+        ASSERT_EQ(Hls->Ts.size(), 24);
+        ASSERT_EQ(Hls->Packed.size(), 24);
     }
     static void TearDownTestSuite()
     {
         delete Dir;
         delete Mp3;
+        delete Hls;
     }
     void SetUp() override
     {
@@ -161,6 +173,7 @@ protected:
 
     static inline QTemporaryDir* Dir = nullptr;
     static inline QByteArray* Mp3 = nullptr;
+    static inline THlsStandIn::TSegments* Hls = nullptr;
     std::vector<std::unique_ptr<TPloxaMediaItem>> Items;
     TFakeHost Host;
     std::unique_ptr<TMediaPlayerThread> Player;
@@ -343,5 +356,170 @@ TEST_F(MediaPlayerThreadTest, StationWithoutAddressRetriesEverySecond)
     EXPECT_EQ(station.StreamUrls, QStringList{QString()});
     EXPECT_TRUE(station.MediaUrl.isEmpty());
     EXPECT_EQ(station.ErrorText, QString("Error #2: Can't open the file"));
+}
+
+// Deleting a station as the main window does: release it, stop playback, free it. Whatever the
+// open was doing, the thread must not touch the station afterwards (under AddressSanitizer a
+// touch of the freed station fails the run; without it the texts written after the release
+// show it) and must give up the open instead of finishing it for a station that is gone.
+TEST_F(MediaPlayerThreadTest, StationDeletedWhileItOpensIsNeverTouchedAgain)
+{
+    TIcyStreamServer::TOptions options;
+    options.BurstBytes = 8000;
+    options.StallPieceBytes = 500;
+    options.StallPauseMs = 500;
+    TIcyStreamServer radio(*Mp3, options);
+    TTestHttpServer web;
+    // The connection attempt to a silent server ends soon, so a thread that finishes it for the
+    // released station gets to write its error within the test.
+    Sound::SetNetTimeout(1000);
+    const struct
+    {
+        const char* Phase;
+        QString Url;
+        std::function<bool(TPloxaRadioStation&)> Reached;
+    } cases[] = {
+        {"resolving a playlist that never answers", web.Url("/hang"),
+         [&](TPloxaRadioStation&) { return !web.RequestsTo("/hang").isEmpty(); }},
+        {"connecting to a server that sends nothing", radio.Url("/silent"),
+         [&](TPloxaRadioStation&) { return radio.Hits("/silent") >= 2; }},
+        {"buffering a stream that never fills", radio.Url("/stall"),
+         [&](TPloxaRadioStation& station) {
+             return Text(station, &TPloxaMediaItem::StatusText).startsWith("Buffering ");
+         }},
+    };
+    const QString released = QStringLiteral("released");
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.Phase);
+        auto station = std::make_unique<TPloxaRadioStation>();
+        station->MediaUrl = item.Url;
+        Play(*station);
+        ASSERT_TRUE(WaitFor([&] { return item.Reached(*station); }, 30000));
+
+        Player->ReleaseItem(station.get());
+        Host.StopPlayback(false);
+        Host.Played = nullptr;
+        {
+            std::lock_guard lock(station->PlayerTextLock);
+            station->StatusText = released;
+            station->ErrorText = released;
+            station->StreamUrls = {released};
+        }
+        EXPECT_EQ(Player->Item.load(), nullptr);
+        // The open ends without finishing: well before the look-up's own 15 s time-out.
+        EXPECT_TRUE(WaitFor([&] { return !Player->Opening; }, 5000));
+        WaitFor([] { return false; }, 1500);
+        EXPECT_EQ(Text(*station, &TPloxaMediaItem::StatusText), released);
+        EXPECT_EQ(Text(*station, &TPloxaMediaItem::ErrorText), released);
+        {
+            std::lock_guard lock(station->PlayerTextLock);
+            EXPECT_EQ(station->StreamUrls, QStringList{released});
+        }
+        station.reset();
+        WaitFor([] { return false; }, 300);
+    }
+    Sound::SetNetTimeout(15000);
+}
+
+// The window deletes a station while the player thread waits for it to run a synchronised
+// call: the UI thread is busy and does not process events. The release must not wait for the
+// UI thread, and the abandoned call must never run later with the freed station.
+TEST_F(MediaPlayerThreadTest, ReleaseWhileTheThreadWaitsForTheUiThreadDoesNotDeadlock)
+{
+    TIcyStreamServer radio(*Mp3);
+    auto station = std::make_unique<TPloxaRadioStation>();
+    station->MediaUrl = radio.Url("/stream");
+    const int stopsBefore = Host.Stops;
+    Play(*station);
+    // No events are processed meanwhile: the thread picks the station up and waits for its
+    // first synchronised call (StopPlayback) to run.
+    QThread::msleep(400);
+    ASSERT_TRUE(Player->Item.load() == station.get());
+    Player->ReleaseItem(station.get());
+    station.reset();
+    WaitFor([] { return false; }, 500);
+    EXPECT_EQ(Host.Stops, stopsBefore);
+    EXPECT_EQ(Host.Played.load(), nullptr);
+    EXPECT_EQ(Player->Item.load(), nullptr);
+    EXPECT_FALSE(Player->Opening);
+}
+
+TEST_F(MediaPlayerThreadTest, HlsStationsPlayWithTheirTitlesAndBitrate)
+{
+    THlsStandIn standIn(*Hls);
+    const struct
+    {
+        QString Path;
+        QString Title;
+        QString Bitrate;
+    } cases[] = {
+        {"/hls/packed/index.m3u8", "Band Two - Second Song", ""},
+        {"/hls/master.m3u8", "", "141"},
+        // An HLS playlist served as an M3U list stays one address.
+        {"/hls/live/index.m3u8?type=audio/x-mpegurl", "", ""},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.Path.toStdString());
+        TPloxaRadioStation& station = Make<TPloxaRadioStation>();
+        station.Name = "Loopback";
+        station.MediaUrl = standIn.Url(test.Path);
+        Play(station);
+        ASSERT_TRUE(WaitFor([&] { return IsPlaying() && PlayingSeconds() > 1.0; }, 40000))
+            << Text(station, &TPloxaMediaItem::ErrorText).toStdString();
+        {
+            std::lock_guard lock(station.PlayerTextLock);
+            EXPECT_EQ(station.StreamUrls, QStringList{station.MediaUrl});
+            // A master playlist's variant is the demuxer's choice by measured bandwidth.
+            if (test.Bitrate == "141")
+                EXPECT_TRUE(station.StreamBitrate == "141" || station.StreamBitrate == "64")
+                    << station.StreamBitrate.toStdString();
+            else
+                EXPECT_EQ(station.StreamBitrate, test.Bitrate);
+            EXPECT_TRUE(station.ErrorText.isEmpty());
+        }
+        if (!test.Title.isEmpty()) {
+            ASSERT_TRUE(WaitFor([&] { return Title(station) == test.Title; }, 30000));
+            EXPECT_TRUE(Host.SongsSeen().contains("Loopback - " + test.Title));
+        }
+        Host.StopPlayback(false);
+    }
+}
+
+TEST_F(MediaPlayerThreadTest, HlsStreamThatEndsOrLosesASegmentReconnects)
+{
+    THlsStandIn standIn(*Hls);
+    TPloxaRadioStation& station = Make<TPloxaRadioStation>();
+    station.MediaUrl = standIn.Url("/hls/gap/index.m3u8");
+    Play(station);
+    // The missing segment ends the stream like a lost connection: the player reconnects.
+    ASSERT_TRUE(WaitFor([&] { return Host.ErrorsSeenAtStop().contains("Connection lost"); }, 60000));
+    ASSERT_TRUE(WaitFor([&] { return IsPlaying(); }, 30000));
+    EXPECT_GE(Player->Attempt(), 1);
+}
+
+TEST_F(MediaPlayerThreadTest, HlsAddressAnsweringHtmlOrNotFoundShowsTheErrorAndRetriesEverySecond)
+{
+    THlsStandIn standIn(*Hls);
+    const struct
+    {
+        QString Path;
+        QString Error;
+    } cases[] = {{"/hls/page.m3u8", "Error #41: Unsupported file format"},
+                 {"/hls/missing.m3u8", "Error #2: Can't open the file"}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.Path.toStdString());
+        TPloxaRadioStation& station = Make<TPloxaRadioStation>();
+        station.MediaUrl = standIn.Url(test.Path);
+        Play(station);
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                return Player->Attempt() >= 2 && Text(station, &TPloxaMediaItem::ErrorText) == test.Error;
+            },
+            30000))
+            << Text(station, &TPloxaMediaItem::ErrorText).toStdString();
+        // One request for the resolution, then one a second: no busy loop.
+        EXPECT_LE(standIn.Hits(test.Path.toUtf8()), Player->Attempt() + 3);
+        Host.StopPlayback(false);
+    }
 }
 } // namespace

@@ -1,8 +1,8 @@
 // The sound layer on local files: playback to the end, seeking, the spectrum, recording
 // through lame, tags, and the errors of bad files and bad handles.
-#include "audiofixtures.h"
 #include "playback/sound/sound.h"
 #include "playback/sound/sounderror.h"
+#include "support/audiofixtures.h"
 #include "support/waitfor.h"
 
 #include <QFile>

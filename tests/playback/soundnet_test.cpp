@@ -1,8 +1,8 @@
 // The sound layer on network streams from the loopback radio server: shoutcast headers and
 // titles, buffering, stalls, dropped connections and servers that misbehave.
-#include "audiofixtures.h"
 #include "playback/sound/sound.h"
 #include "playback/sound/sounderror.h"
+#include "support/audiofixtures.h"
 #include "support/icystreamserver.h"
 #include "support/waitfor.h"
 

@@ -1,9 +1,9 @@
 // Stream resolution: playlist bodies of each kind, relative addresses, the loopback server's
 // playlists, song titles and bitrates, and the rotation of a station's addresses.
-#include "audiofixtures.h"
 #include "items/ploxaradiostation.h"
 #include "playback/streamresolver.h"
 #include "playback/streamtitle.h"
+#include "support/audiofixtures.h"
 #include "support/icystreamserver.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +38,15 @@ TEST(StreamResolverTest, PlaylistBodiesGiveTheirAddressesOnce)
         {"video/x-ms-asf", "<asx><entry><ref href=\"http://a/\"></broken", {}, {}},
         {"audio/x-scpls", "", {}, {}},
         {"text/html", "<a href=\"http://a/\">", {}, {}},
+        // HLS served as M3U: its absolute segment and variant lines are not stations.
+        {"audio/x-mpegurl",
+         "#EXTM3U\n#EXT-X-TARGETDURATION:6\n#EXTINF:6,\nhttp://cdn.example/seg1.ts\n",
+         {},
+         {}},
+        {"audio/x-mpegurl",
+         "\n#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=96000\nhttp://cdn.example/96k.m3u8\n",
+         {},
+         {}},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.Body.constData());
@@ -97,6 +106,19 @@ TEST(StreamResolverTest, StreamTitlesSplitIntoArtistAndSong)
     EXPECT_EQ(BitrateFromHeaders({"HTTP/1.0 200 OK", "icy-name: x", "icy-br: 128", "icy-br:64"}),
               QString("128"));
     EXPECT_EQ(BitrateFromHeaders({"ICY-BR: 128"}), QString());
+    const struct
+    {
+        QByteArray Attributes;
+        QString Bitrate;
+    } variants[] = {
+        {"BANDWIDTH=140800,CODECS=\"mp4a.40.2\"", "141"},
+        {"AVERAGE-BANDWIDTH=1000,BANDWIDTH=64000", "64"},
+        {"AVERAGE-BANDWIDTH=1000", ""},
+        {"BANDWIDTH=99999999999999999999", ""},
+        {"", ""},
+    };
+    for (const auto& test : variants)
+        EXPECT_EQ(BitrateFromVariant(test.Attributes), test.Bitrate) << test.Attributes.constData();
 }
 
 class StreamResolverServerTest : public ::testing::Test

@@ -2,7 +2,6 @@
 // files in library folders and the loopback radio server: play, pause and resume, next and
 // prior across folders, the end of a file, the volume in the INI file, the remembered last
 // item, random stations, the song line of a station and the reopening of a silent station.
-#include "../playback/audiofixtures.h"
 #include "items/ploxamediafile.h"
 #include "items/ploxamediafolder.h"
 #include "items/ploxaradiostation.h"
@@ -16,6 +15,7 @@
 #include "shell/player/playercontroller.h"
 #include "shell/player/playerpanel.h"
 #include "shellfixture.h"
+#include "support/audiofixtures.h"
 #include "support/icystreamserver.h"
 #include "support/waitfor.h"
 

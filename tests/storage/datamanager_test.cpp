@@ -32,13 +32,13 @@ QByteArray ReadAll(const QString& path)
 
 TEST_F(DataManagerTest, NewFileIsCreatedAtTheLastVersionAndReopensUnchanged)
 {
-    EXPECT_EQ(Db.Version(), 30);
+    EXPECT_EQ(Db.Version(), 31);
     EXPECT_EQ(Db.FileName(), Home.File("ploxa.db"));
     const QString guid = Db.GetConfigStr("installation_id");
     EXPECT_EQ(Db.ScalarInt("SELECT COUNT(*) FROM ploxa_object"), 3);
 
     TDataManager again(nullptr, Home.Path(), English);
-    EXPECT_EQ(again.Version(), 30);
+    EXPECT_EQ(again.Version(), 31);
     EXPECT_EQ(again.GetConfigStr("installation_id"), guid);
     EXPECT_EQ(again.ScalarInt("SELECT COUNT(*) FROM ploxa_object"), 3);
     EXPECT_EQ(again.ScalarInt("SELECT COUNT(*) FROM ploxa_config"), 38);
@@ -125,6 +125,92 @@ TEST_F(DataManagerTest, RowSetsReadColumnsByName)
     }
     EXPECT_EQ(names, QStringList({"Kyiv", "Moscow", "New York"}));
     EXPECT_THROW(Db.OpenQuery("SELECT nonsense FROM ploxa_weather"), EDatabaseError);
+}
+
+// Statements are kept prepared per text and reused: every reuse must behave like a fresh
+// statement (new values, no values left over, a changed schema, nested use, failures).
+TEST_F(DataManagerTest, ReusedStatementsBehaveLikeFreshOnes)
+{
+    Db.Exec("CREATE TABLE t (a INTEGER, b TEXT)");
+    const QString insert = "INSERT INTO t (a, b) VALUES (?, ?)";
+    const QString read = "SELECT b FROM t WHERE a = ?";
+    struct TCase
+    {
+        int A;
+        QVariant B;
+        QString Expected;
+    };
+    for (const TCase& c : {TCase{1, "one", "one"}, TCase{2, QVariant(), ""}, TCase{3, "", ""}}) {
+        Db.Exec(insert, {c.A, c.B});
+        EXPECT_EQ(Db.ScalarStr(read, {c.A}), c.Expected) << c.A;
+    }
+    EXPECT_EQ(Db.ScalarInt("SELECT COUNT(*) FROM t WHERE b IS NULL"), 1)
+        << "a bound NULL is not kept for later";
+    EXPECT_THROW(Db.Exec(insert, {4}), EDatabaseError) << "values of an earlier run must not fill in";
+    EXPECT_EQ(Db.ScalarInt("SELECT COUNT(*) FROM t"), 3);
+
+    // The same text open twice at once: each row set steps on its own.
+    QStringList pairs;
+    for (TRowSet outer = Db.OpenQuery("SELECT a FROM t ORDER BY a"); !outer.Eof(); outer.Next())
+        for (TRowSet inner = Db.OpenQuery("SELECT a FROM t ORDER BY a"); !inner.Eof(); inner.Next())
+            if (inner.FieldInt("a") <= outer.FieldInt("a"))
+                pairs << QString("%1%2").arg(outer.FieldInt("a")).arg(inner.FieldInt("a"));
+    EXPECT_EQ(pairs, QStringList({"11", "21", "22", "31", "32", "33"}));
+
+    // A kept "SELECT *" sees a column added after its first run.
+    EXPECT_FALSE(Db.OpenQuery("SELECT * FROM t").HasField("c"));
+    Db.Exec("ALTER TABLE t ADD COLUMN c INTEGER DEFAULT 7");
+    EXPECT_EQ(Db.OpenQuery("SELECT * FROM t").FieldInt("c"), 7);
+
+    // A script that failed half-way runs whole once its cause is gone.
+    const QString script =
+        "INSERT INTO t (a) VALUES (10); INSERT INTO later (x) VALUES (?); INSERT INTO t (a) "
+        "VALUES (11)";
+    EXPECT_THROW(Db.Exec(script, {5}), EDatabaseError);
+    Db.Exec("CREATE TABLE later (x INTEGER)");
+    Db.Exec(script, {5});
+    EXPECT_EQ(Db.ScalarInt("SELECT COUNT(*) FROM t WHERE a = 10"), 2);
+    EXPECT_EQ(Db.ScalarInt("SELECT COUNT(*) FROM t WHERE a = 11"), 1);
+    EXPECT_EQ(Db.ScalarInt("SELECT x FROM later"), 5);
+}
+
+TEST_F(DataManagerTest, ExecForEachRunsTheTextOncePerRowUntilAFailure)
+{
+    Db.Exec("CREATE TABLE t (a INTEGER NOT NULL, b TEXT)");
+    Db.ExecForEach(
+        "INSERT INTO ploxa_object (is_favorite) VALUES (0); INSERT INTO t VALUES (last_insert_rowid(), ?)",
+        {{"x"}, {"y"}});
+    EXPECT_EQ(Db.ScalarInt("SELECT COUNT(DISTINCT a) FROM t"), 2) << "each run has its own object id";
+    EXPECT_THROW(
+        Db.ExecForEach("INSERT INTO t VALUES (?, ?)", {{1, "ok"}, {QVariant(), "fails"}, {3, "never"}}),
+        EDatabaseError);
+    EXPECT_EQ(Db.ScalarStr("SELECT group_concat(b) FROM t WHERE a < 4 ORDER BY a"), "ok");
+    EXPECT_NO_THROW(Db.ExecForEach("INSERT INTO t VALUES (?, ?)", {}));
+}
+
+TEST_F(DataManagerTest, RepeatedColumnNamesReadTheFirstWhateverTheOrder)
+{
+    TRowSet row = Db.OpenQuery("SELECT 1 AS a, 2 AS b, 3 AS A, 4 AS c");
+    // Read in an order that puts the repeated name right after the one found before.
+    EXPECT_EQ(row.FieldInt("b"), 2);
+    EXPECT_EQ(row.FieldInt("A"), 1);
+    EXPECT_EQ(row.FieldInt("b"), 2);
+    EXPECT_EQ(row.FieldInt("a"), 1);
+    EXPECT_EQ(row.FieldInt("C"), 4);
+    EXPECT_THROW(row.FieldInt("d"), EDatabaseError);
+}
+
+TEST(DataManagerFiles, ARowSetMayOutliveItsManager)
+{
+    TempHome home;
+    TRowSet rows;
+    {
+        TDataManager db(nullptr, home.Path(), English);
+        rows = db.OpenQuery("SELECT name FROM ploxa_weather ORDER BY id");
+    }
+    // The row already read stays readable; the statement ends with the row set.
+    ASSERT_FALSE(rows.Eof());
+    EXPECT_EQ(rows.FieldStr("name"), "Kyiv");
 }
 
 TEST_F(DataManagerTest, TransactionsNestByCount)

@@ -104,6 +104,7 @@ TEST(Schema, NewFileHasExactlyTheCurrentIndexesAndTriggers)
         {"idx_ploxa_media_file_name", "ploxa_media_file(name)"},
         {"idx_ploxa_media_folder_parent", "ploxa_media_folder(parent_id)"},
         {"idx_ploxa_object", "ploxa_object(is_favorite)"},
+        {"idx_ploxa_radio_station_category", "ploxa_radio_station(category_id)"},
         {"idx_ploxa_radio_station_name", "ploxa_radio_station(name)"},
         {"idx_ploxa_radio_station_stream_url", "ploxa_radio_station(stream_url)"},
         {"idx_ploxa_rss_article_bookmark_article", "ploxa_rss_article_bookmark(article_id)"},
@@ -112,6 +113,7 @@ TEST(Schema, NewFileHasExactlyTheCurrentIndexesAndTriggers)
         {"idx_ploxa_rss_article_channel_url", "ploxa_rss_article(channel_id, url)"},
         {"idx_ploxa_rss_channel_name", "ploxa_rss_article(name)"},
         {"idx_ploxa_site_history_site", "ploxa_site_history(site_id)"},
+        {"idx_ploxa_tv_station_category", "ploxa_tv_station(category_id)"},
         {"idx_ploxa_tv_station_name", "ploxa_tv_station(name)"},
         {"idx_ploxa_tv_station_stream_url", "ploxa_tv_station(stream_url)"},
         {"un_ploxa_media_file_playlist", "unique ploxa_media_file_playlist(playlist_id, file_id)"},
@@ -211,13 +213,13 @@ TEST_P(SchemaFromOlderVersion, ReachesTheSameSchemaAsANewFile)
     MakeDatabaseAtVersion(old.Path(), GetParam());
     TDataManager upgraded(nullptr, old.Path(), English);
     TDataManager created(nullptr, fresh.Path(), English);
-    EXPECT_EQ(upgraded.Version(), 30);
+    EXPECT_EQ(upgraded.Version(), 31);
     EXPECT_EQ(TableColumns(upgraded), TableColumns(created));
     EXPECT_EQ(Indexes(upgraded), Indexes(created));
     EXPECT_EQ(Triggers(upgraded), Triggers(created));
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, SchemaFromOlderVersion, ::testing::Values(1, 8, 15, 20, 25, 26, 29));
+INSTANTIATE_TEST_SUITE_P(Versions, SchemaFromOlderVersion, ::testing::Values(1, 8, 15, 20, 25, 26, 29, 30));
 
 TEST(SchemaUpgrade, Version29OnlyGainsTheTwoWeatherRows)
 {
@@ -388,13 +390,13 @@ TEST(SchemaUpgrade, AFailingStepLeavesTheFileAsItWas)
 TEST(SchemaUpgrade, ANewerFileIsUsedUnchanged)
 {
     TempHome home;
-    MakeDatabaseAtVersion(home.Path(), 30);
+    MakeDatabaseAtVersion(home.Path(), 31);
     {
         TRawDatabase raw(home.Path());
-        raw.Exec("UPDATE ploxa_db_version SET version = 31");
+        raw.Exec("UPDATE ploxa_db_version SET version = 32");
     }
     TDataManager db(nullptr, home.Path(), English);
-    EXPECT_EQ(db.Version(), 31);
+    EXPECT_EQ(db.Version(), 32);
     EXPECT_EQ(db.ScalarInt("SELECT COUNT(*) FROM ploxa_config"), 38);
 }
 

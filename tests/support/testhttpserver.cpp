@@ -85,8 +85,12 @@ TTestHttpServer::TTestHttpServer(EScheme scheme, const TSetup& setup) : Scheme(s
         for (const auto& [name, value] : request.headers)
             recorded.Headers.append({QByteArray::fromStdString(name), QByteArray::fromStdString(value)});
         recorded.Body = QByteArray::fromStdString(request.body);
-        std::lock_guard lock(Lock);
-        Recorded.append(recorded);
+        {
+            std::lock_guard lock(Lock);
+            Recorded.append(recorded);
+        }
+        if (const int delay = AnswerDelayMs.load(); delay > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(delay));
         return httplib::Server::HandlerResponse::Unhandled;
     });
     AddBuiltInRoutes();

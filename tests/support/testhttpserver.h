@@ -24,6 +24,8 @@
 //   GET  /headers                    the request headers, one "Name: value" line each
 //   GET  /data/...                   files under tests/data (PLOXA_TEST_DATA)
 //
+// SetAnswerDelay holds every answer back by a fixed time, for measurements that need a
+// network's latency on loopback.
 // More routes: pass a setup function that registers them on the httplib::Server; it runs
 // before the server listens (registering later would race with the server's threads).
 // Every request is recorded (Requests) before it is routed.
@@ -77,6 +79,10 @@ public:
 
     httplib::Server& Server() { return *Impl; }
 
+    // Holds every answer back by this long after its request arrived, as a real network's
+    // round trip does; 0 (the default) answers at once. Any thread, any time.
+    void SetAnswerDelay(int milliseconds) { AnswerDelayMs = milliseconds; }
+
     QList<TRecordedRequest> Requests() const;
     // Requests whose target starts with the prefix.
     QList<TRecordedRequest> RequestsTo(const QByteArray& targetPrefix) const;
@@ -93,6 +99,7 @@ private:
     std::thread ListenThread;
     std::atomic<bool> ListenEnded{false};
     std::atomic<bool> StopRequested{false};
+    std::atomic<int> AnswerDelayMs{0};
     mutable std::mutex Lock;
     std::condition_variable StopSignal;
     QList<TRecordedRequest> Recorded;

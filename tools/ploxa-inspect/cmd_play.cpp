@@ -13,6 +13,7 @@
 #include "playback/sound/sound.h"
 #include "playback/sound/sounderror.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -216,7 +217,11 @@ int Play(const QStringList& args)
         if (!item->IsLiveStream() && !player.Opening && !player.OpenRequested && !player.RetryRequested &&
             channel == 0 && !last.value("error").toString().isEmpty())
             break;
-        QThread::msleep(100);
+        // The player thread hands its synchronised calls to this (the UI) thread.
+        for (int slice = 0; slice < 10; ++slice) {
+            QCoreApplication::processEvents();
+            QThread::msleep(10);
+        }
     }
     if (recorded != 0 && CurrentChannel() != 0)
         Sound::EncodeStop(CurrentChannel());

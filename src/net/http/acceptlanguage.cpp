@@ -1,20 +1,23 @@
 #include "net/http/acceptlanguage.h"
 
 #include "util/localeid.h"
+#include "util/translate.h"
+
+#include <QLocale>
 
 QString DownloadAcceptLanguage(int languageId, const QString& interfaceLanguage)
 {
-    if (languageId == 1031)
-        return QStringLiteral("de");
-    switch (LocaleGroupOf(languageId)) {
-    case ELocaleGroup::Russian:
-        return interfaceLanguage == QLatin1String("ukr") ? QStringLiteral("uk") : QStringLiteral("ru");
-    case ELocaleGroup::Ukrainian:
-        return interfaceLanguage == QLatin1String("rus") ? QStringLiteral("ru") : QStringLiteral("uk");
-    case ELocaleGroup::Other:
-        break;
+    if (!interfaceLanguage.isEmpty()) {
+        const QLocale::Language language = QLocale::codeToLanguage(interfaceLanguage, QLocale::ISO639Part2);
+        if (language != QLocale::AnyLanguage && language != QLocale::C)
+            return QLocale(language).bcp47Name().section(QLatin1Char('-'), 0, 0);
     }
-    return QString();
+    return StreamAcceptLanguage(languageId);
+}
+
+QString CurrentDownloadAcceptLanguage()
+{
+    return DownloadAcceptLanguage(DefaultLanguageId(), TranslationLanguageCode());
 }
 
 QString StreamAcceptLanguage(int languageId)

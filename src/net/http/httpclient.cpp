@@ -202,6 +202,16 @@ THttpResult THttpClient::Perform(const THttpRequest& request)
             const QByteArray line = "Accept-Language: " + Settings.AcceptLanguage.toLatin1();
             headers.reset(curl_slist_append(nullptr, line.constData()));
         }
+        for (const QByteArray& line : request.Headers) {
+            // A line break would smuggle a header of its own; such a line is not sent.
+            if (line.contains('\r') || line.contains('\n') || !line.contains(':'))
+                continue;
+            curl_slist* grown = curl_slist_append(headers.get(), line.constData());
+            if (grown) {
+                (void)headers.release();
+                headers.reset(grown);
+            }
+        }
         const QByteArray userAgent = Settings.UserAgent.toUtf8();
         const QByteArray caFile = Settings.CaFile.toLocal8Bit();
         const QByteArray noProxy = NoProxyList();

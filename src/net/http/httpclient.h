@@ -44,6 +44,8 @@ struct THttpRequest
     // Credentials to send from the start (optional).
     QString UserName;
     QString Password;
+    // Extra request header lines ("Name: value"), e.g. the validators of a conditional GET.
+    QList<QByteArray> Headers;
 
     // Body sink: each decoded chunk of the final, successful response (bodies of redirects
     // and of error statuses are dropped). Return false to fail the request; the caller keeps

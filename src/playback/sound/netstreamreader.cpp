@@ -1,5 +1,6 @@
 #include "playback/sound/netstreamreader.h"
 
+#include "playback/sound/adaptivestream.h"
 #include "playback/sound/sounderror.h"
 #include "playback/sound/soundlog.h"
 
@@ -62,11 +63,12 @@ void TNetStreamReader::Start()
 int TNetStreamReader::WaitForData(int timeoutMs)
 {
     std::unique_lock lock(Mutex);
-    const bool ready = Changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                                        [this] { return ReceivedBytes > 0 || Done || Aborted; });
+    const bool ready = Changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] {
+        return (ReceivedBytes > 0 && !Adaptive) || Done || Aborted;
+    });
     if (!ready)
         return SoundError::Timeout;
-    if (ReceivedBytes > 0)
+    if (ReceivedBytes > 0 || (Adaptive && Done))
         return SoundError::Ok;
     return Error != 0 ? Error : SoundError::FileOpen;
 }
@@ -141,6 +143,24 @@ QByteArray TNetStreamReader::Metadata() const
     return Meta;
 }
 
+bool TNetStreamReader::IsAdaptive() const
+{
+    std::lock_guard lock(Mutex);
+    return Adaptive;
+}
+
+QByteArray TNetStreamReader::Playlist() const
+{
+    std::lock_guard lock(Mutex);
+    return PlaylistText;
+}
+
+QString TNetStreamReader::EffectiveUrl() const
+{
+    std::lock_guard lock(Mutex);
+    return Effective;
+}
+
 size_t TNetStreamReader::HeaderCallback(char* data, size_t size, size_t count, void* self)
 {
     auto* reader = static_cast<TNetStreamReader*>(self);
@@ -175,6 +195,8 @@ bool TNetStreamReader::BeginBody(void* curl)
 {
     long status = 0;
     curl_easy_getinfo(static_cast<CURL*>(curl), CURLINFO_RESPONSE_CODE, &status);
+    const char* effective = nullptr;
+    curl_easy_getinfo(static_cast<CURL*>(curl), CURLINFO_EFFECTIVE_URL, &effective);
     QByteArrayList headers;
     {
         std::lock_guard lock(Mutex);
@@ -183,6 +205,8 @@ bool TNetStreamReader::BeginBody(void* curl)
             return false;
         }
         headers = Headers;
+        Effective = QString::fromUtf8(effective ? effective : Url.constData());
+        ContentType = HeaderValue(headers, "content-type");
         bool ok = false;
         const qint64 interval = HeaderValue(headers, "icy-metaint").toLongLong(&ok);
         Parser = std::make_unique<TIcyParser>(ok ? interval : 0);
@@ -203,8 +227,18 @@ size_t TNetStreamReader::Write(const char* data, size_t length)
 {
     if (Aborted)
         return 0;
-    if (!BodyStarted && !BeginBody(CurlHandle))
-        return 0;
+    if (!BodyStarted) {
+        if (!BeginBody(CurlHandle))
+            return 0;
+        // Decided on the first piece of the body: a playlist starts with its header line.
+        if (AdaptiveStream::IsAdaptiveAnswer(QUrl(Effective), ContentType,
+                                             QByteArray(data, qsizetype(length)))) {
+            std::lock_guard lock(Mutex);
+            Adaptive = true;
+        }
+    }
+    if (Adaptive)
+        return KeepPlaylist(data, length);
     if (Download)
         Download(data, length);
     TIcyParser::TResult parts = Parser->Feed(data, qsizetype(length));
@@ -232,6 +266,18 @@ size_t TNetStreamReader::Write(const char* data, size_t length)
         if (OnData)
             OnData();
     }
+    return length;
+}
+
+size_t TNetStreamReader::KeepPlaylist(const char* data, size_t length)
+{
+    std::lock_guard lock(Mutex);
+    if (PlaylistText.size() + qsizetype(length) > AdaptiveStream::MaxPlaylistBytes) {
+        Error = SoundError::FileFormat;
+        Adaptive = false;
+        return 0;
+    }
+    PlaylistText.append(data, qsizetype(length));
     return length;
 }
 
@@ -284,10 +330,16 @@ void TNetStreamReader::Run()
         std::lock_guard lock(Mutex);
         if (Error == 0 && result != CURLE_OK && ReceivedBytes == 0)
             Error = ErrorFromCurl(result);
+        // A playlist cut short is no playlist.
+        if (Adaptive && result != CURLE_OK) {
+            Adaptive = false;
+            Error = ErrorFromCurl(result);
+        }
         Done = true;
     }
     Changed.notify_all();
-    if (Aborted)
+    // A playlist read to its end is handed over, not lost.
+    if (Aborted || IsAdaptive())
         return;
     if (OnData)
         OnData();

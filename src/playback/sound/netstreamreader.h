@@ -5,6 +5,9 @@
 // announced bitrate; when it is full the reader waits, so the server is read at the pace of
 // playback.
 //
+// An answer that is an adaptive playlist (HLS, DASH) is read to its end instead and kept: the
+// stream is then played by GStreamer's own HTTP source (IsAdaptive, Playlist, EffectiveUrl).
+//
 // Owned by its TSoundStream. The callbacks run on the reader thread and must not destroy
 // the reader; the destructor aborts the transfer and joins the thread.
 #include "playback/sound/icyparser.h"
@@ -55,12 +58,20 @@ public:
     QByteArrayList HeaderLines() const;
     QByteArray Metadata() const;
 
+    // Set once the first answer turned out to be an adaptive playlist; the transfer then ends
+    // with the playlist read and the download callback is not told of an end.
+    bool IsAdaptive() const;
+    QByteArray Playlist() const;
+    // The address that answered, after redirects.
+    QString EffectiveUrl() const;
+
 private:
     static size_t HeaderCallback(char* data, size_t size, size_t count, void* self);
     static size_t WriteCallback(char* data, size_t size, size_t count, void* self);
     static int ProgressCallback(void* self, long long, long long, long long, long long);
     void Run();
     bool BeginBody(void* curl);
+    size_t KeepPlaylist(const char* data, size_t length);
     size_t Write(const char* data, size_t length);
     int ErrorFromCurl(int code) const;
 
@@ -80,6 +91,10 @@ private:
     bool Icy = false;
     QByteArray Meta;
     int Error = 0;
+    bool Adaptive = false;
+    QByteArray PlaylistText;
+    QString Effective;
+    QByteArray ContentType;
 
     bool BodyStarted = false;
     std::unique_ptr<TIcyParser> Parser;

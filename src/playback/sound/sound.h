@@ -40,7 +40,9 @@ enum class ETagKind
 {
     HttpHeaders = 3,
     IcyHeaders = 4,
-    Meta = 5
+    Meta = 5,
+    // HLS: the attribute list of the variant stream playing ("BANDWIDTH=...,CODECS=...").
+    Variant = 6
 };
 enum class ESyncKind
 {
@@ -100,7 +102,11 @@ void SetNetTimeout(int milliseconds);
 // Opens and prerolls a local file. flags: 0 or StreamDecodeOnly.
 HSOUND StreamCreateFile(const QString& path, std::uint32_t flags);
 // Connects to an http(s) address and waits for the first data; playback begins with
-// ChannelPlay. flags: 0 or StreamStatus. download may be empty.
+// ChannelPlay. flags: 0 or StreamStatus. download may be empty. An adaptive playlist (HLS,
+// DASH) found there is played through GStreamer's own HTTP source and demuxer, keeping this
+// contract: the download callback gets the status lines and, once, (nullptr, 0) when the
+// stream ends or fails while open; StreamGetFilePosition's End is -1 (no buffer
+// information: GStreamer buffers), Downloaded and Decoding the segment bytes fetched so far.
 HSOUND StreamCreateUrl(const QString& url, std::uint32_t flags, TDownloadProc download);
 bool StreamFree(HSOUND handle);
 // -1 on failure. Network streams: bytes taken by the decoder, bytes received, and the
@@ -123,7 +129,9 @@ bool ChannelSetAttribute(HSOUND handle, EAttribute attribute, float value);
 bool ChannelGetAttribute(HSOUND handle, EAttribute attribute, float& value);
 // Header lines (without the line ends) or the last metadata text as one entry. Empty with
 // SoundError::NotAvailable when the stream has no such tags: IcyHeaders only exist for
-// servers answering "ICY 200 OK", HttpHeaders for the others.
+// servers answering "ICY 200 OK", HttpHeaders for the others. Adaptive streams give the
+// headers of the playlist's answer, their timed ID3 title as a shoutcast metadata text
+// (Meta) and, for an HLS master playlist, the variant playing (Variant).
 QByteArrayList ChannelGetTags(HSOUND handle, ETagKind kind);
 // Returns the sync handle, 0 on failure.
 HSOUND ChannelSetSync(HSOUND handle, ESyncKind kind, TSyncProc proc);

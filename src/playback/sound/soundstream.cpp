@@ -118,7 +118,7 @@ std::shared_ptr<TSoundStream> TSoundStream::OpenUrl(HSOUND handle, const QString
         return nullptr;
     }
     std::shared_ptr<TSoundStream> stream(new TSoundStream(handle));
-    stream->Reader = std::make_unique<TNetStreamReader>(url.trimmed(), passStatus, std::move(download));
+    stream->Reader = std::make_unique<TNetStreamReader>(url.trimmed(), passStatus, download);
     TSoundStream* raw = stream.get();
     stream->Reader->OnData = [raw] { raw->Pump(); };
     stream->Reader->OnMetadata = [raw](const QByteArray&) { raw->FireSync(Sound::ESyncKind::Meta, 0); };
@@ -127,6 +127,13 @@ std::shared_ptr<TSoundStream> TSoundStream::OpenUrl(HSOUND handle, const QString
     if (error != SoundError::Ok) {
         stream->Close();
         return nullptr;
+    }
+    if (stream->Reader->IsAdaptive()) {
+        if (!stream->OpenAdaptive(std::move(download), error)) {
+            stream->Close();
+            return nullptr;
+        }
+        return stream;
     }
     GstElement* source = gst_element_factory_make("appsrc", nullptr);
     if (!source) {
@@ -145,6 +152,31 @@ std::shared_ptr<TSoundStream> TSoundStream::OpenUrl(HSOUND handle, const QString
     }
     error = SoundError::Ok;
     return stream;
+}
+
+bool TSoundStream::OpenAdaptive(Sound::TDownloadProc download, int& error)
+{
+    Adaptive = true;
+    AdaptiveDownload = std::move(download);
+    const QString url = Reader->EffectiveUrl();
+    Variants = AdaptiveStream::ParseVariants(Reader->Playlist(), QUrl(url));
+    qCDebug(lcSound) << "stream" << Self << "is adaptive:" << url << Variants.size() << "variants";
+    GError* failure = nullptr;
+    GstElement* source = gst_element_make_from_uri(GST_URI_SRC, url.toUtf8().constData(), nullptr, &failure);
+    if (failure) {
+        qCWarning(lcSound) << "no HTTP source for" << url << failure->message;
+        g_error_free(failure);
+    }
+    if (!source) {
+        error = SoundError::FileOpen;
+        return false;
+    }
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(source), "user-agent"))
+        g_object_set(source, "user-agent", "Ploxa/" PLOXA_VERSION, nullptr);
+    if (!Build(source, error) || !Preroll(NetTimeoutMs, error))
+        return false;
+    error = SoundError::Ok;
+    return true;
 }
 
 bool TSoundStream::Build(GstElement* source, int& error)
@@ -383,7 +415,19 @@ QByteArrayList TSoundStream::Tags(Sound::ETagKind kind) const
 {
     if (!Reader)
         return {};
+    if (Adaptive) {
+        std::lock_guard lock(AdaptiveMutex);
+        if (kind == Sound::ETagKind::Meta)
+            return AdaptiveMeta.isEmpty() ? QByteArrayList() : QByteArrayList{AdaptiveMeta};
+        if (kind == Sound::ETagKind::Variant) {
+            // Until a segment tells otherwise the demuxer plays the first variant listed.
+            const int index = CurrentVariant >= 0 ? CurrentVariant : 0;
+            return index < Variants.size() ? QByteArrayList{Variants[index].Attributes} : QByteArrayList();
+        }
+    }
     switch (kind) {
+    case Sound::ETagKind::Variant:
+        return {};
     case Sound::ETagKind::HttpHeaders:
         return Reader->IsIcy() ? QByteArrayList() : Reader->HeaderLines();
     case Sound::ETagKind::IcyHeaders:
@@ -398,6 +442,12 @@ QByteArrayList TSoundStream::Tags(Sound::ETagKind kind) const
 
 std::int64_t TSoundStream::FilePosition(Sound::EFilePosition mode) const
 {
+    if (Adaptive) {
+        if (mode == Sound::EFilePosition::End)
+            return -1;
+        std::lock_guard lock(AdaptiveMutex);
+        return SegmentBytes;
+    }
     if (Reader) {
         switch (mode) {
         case Sound::EFilePosition::Decoding:
@@ -574,13 +624,110 @@ void TSoundStream::OnMessage(GstMessage* message)
             }
             StateChanged.notify_all();
         }
-        if (fire)
+        if (fire) {
             FireSync(Sound::ESyncKind::End, 0);
+            if (Adaptive)
+                OnAdaptiveEnd();
+        }
+        break;
+    }
+    case GST_MESSAGE_TAG:
+        if (Adaptive)
+            OnTags(message);
+        break;
+    case GST_MESSAGE_BUFFERING:
+        if (Adaptive)
+            OnBuffering(message);
+        break;
+    case GST_MESSAGE_ELEMENT: {
+        const GstStructure* structure = gst_message_get_structure(message);
+        if (Adaptive && structure && gst_structure_has_name(structure, "adaptive-streaming-statistics"))
+            OnStatistics(structure);
         break;
     }
     default:
         break;
     }
+}
+
+// The sink posts the tags as their data plays, so a timed ID3 title changes on time.
+void TSoundStream::OnTags(GstMessage* message)
+{
+    GstTagList* tags = nullptr;
+    gst_message_parse_tag(message, &tags);
+    gchar* title = nullptr;
+    gchar* artist = nullptr;
+    gst_tag_list_get_string(tags, GST_TAG_TITLE, &title);
+    gst_tag_list_get_string(tags, GST_TAG_ARTIST, &artist);
+    const QByteArray meta =
+        AdaptiveStream::TitleMetadata(QString::fromUtf8(artist), QString::fromUtf8(title));
+    g_free(title);
+    g_free(artist);
+    gst_tag_list_unref(tags);
+    if (meta.isEmpty())
+        return;
+    {
+        std::lock_guard lock(AdaptiveMutex);
+        if (meta == AdaptiveMeta)
+            return;
+        AdaptiveMeta = meta;
+    }
+    FireSync(Sound::ESyncKind::Meta, 0);
+}
+
+// The demuxer's queue fills before playback and after each refill reports 100 %; it only
+// reports less again when it runs nearly dry, which is a stall.
+void TSoundStream::OnBuffering(GstMessage* message)
+{
+    gint percent = 0;
+    gst_message_parse_buffering(message, &percent);
+    bool playing;
+    {
+        std::lock_guard lock(StateMutex);
+        playing = Started && !Paused && !Ended;
+    }
+    bool stalled = false;
+    bool resumed = false;
+    {
+        std::lock_guard lock(AdaptiveMutex);
+        if (percent >= 100) {
+            BufferFull = true;
+            resumed = Stalled.exchange(false);
+        } else if (BufferFull && playing) {
+            BufferFull = false;
+            stalled = !Stalled.exchange(true);
+        }
+    }
+    if (stalled)
+        FireSync(Sound::ESyncKind::Stall, 0);
+    if (resumed)
+        FireSync(Sound::ESyncKind::Stall, 1);
+}
+
+void TSoundStream::OnStatistics(const GstStructure* statistics)
+{
+    guint64 size = 0;
+    gst_structure_get_uint64(statistics, "fragment-size", &size);
+    const gchar* uri = gst_structure_get_string(statistics, "uri");
+    std::lock_guard lock(AdaptiveMutex);
+    SegmentBytes += std::int64_t(size);
+    if (uri && size > 0) {
+        const int variant = AdaptiveStream::VariantOfSegment(Variants, QString::fromUtf8(uri));
+        if (variant >= 0)
+            CurrentVariant = variant;
+    }
+}
+
+// Once, and never after the stream was freed: like the reader's end of a connection.
+void TSoundStream::OnAdaptiveEnd()
+{
+    {
+        std::lock_guard lock(AdaptiveMutex);
+        if (LossReported || Closed || !AdaptiveDownload)
+            return;
+        LossReported = true;
+    }
+    AdaptiveDownload(nullptr, 0);
 }
 
 void TSoundStream::PadAddedCallback(GstElement*, GstPad* pad, gpointer self)

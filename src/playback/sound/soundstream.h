@@ -2,11 +2,16 @@
 // One channel of the sound layer: a GStreamer pipeline
 //   source ! decodebin ! audioconvert ! audioresample ! capsfilter(PCM format) ! volume ! sink
 // where the source is a file or, for network streams, an appsrc fed from TNetStreamReader.
+// An adaptive stream (HLS, DASH) is recognised in the reader's first answer; its source is
+// then GStreamer's HTTP source, and decodebin plugs the adaptive demuxer, which fetches the
+// segments, picks the variant and refreshes a live playlist. Its titles come from timed ID3
+// tags, its stalls from the demuxer's buffering, its end from the pipeline's end or failure.
 // A pad probe after the capsfilter is the PCM tap for the spectrum and the encoders.
 //
 // Created and freed through the handle table (sound.cpp), always held by shared_ptr. Bus
 // messages, the tap and the network feed run on GStreamer and reader threads; they only
 // record state and queue syncs on the callback thread (TSyncDispatcher).
+#include "playback/sound/adaptivestream.h"
 #include "playback/sound/sound.h"
 #include "playback/sound/spectrumbuffer.h"
 
@@ -69,6 +74,11 @@ public:
 private:
     explicit TSoundStream(HSOUND handle);
     bool Build(GstElement* source, int& error);
+    bool OpenAdaptive(Sound::TDownloadProc download, int& error);
+    void OnTags(GstMessage* message);
+    void OnBuffering(GstMessage* message);
+    void OnStatistics(const GstStructure* statistics);
+    void OnAdaptiveEnd();
     bool Preroll(int timeoutMs, int& error);
     void FireSync(Sound::ESyncKind kind, std::uint32_t data);
     void RunSyncs(Sound::ESyncKind kind, std::uint32_t data);
@@ -109,6 +119,17 @@ private:
     mutable std::int64_t LastPosition = 0;
     std::atomic<bool> Stalled{false};
     std::atomic<bool> Closed{false};
+
+    // Adaptive streams.
+    bool Adaptive = false;
+    Sound::TDownloadProc AdaptiveDownload;
+    mutable std::mutex AdaptiveMutex;
+    QByteArray AdaptiveMeta;
+    QList<AdaptiveStream::TVariant> Variants;
+    int CurrentVariant = -1;
+    std::int64_t SegmentBytes = 0;
+    bool BufferFull = false;
+    bool LossReported = false;
 
     // Network feed.
     std::mutex PumpMutex;

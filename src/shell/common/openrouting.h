@@ -15,7 +15,8 @@ class TShellFeature;
 
 // The message a later start sends for one word: a folder as code 11, a feed or page address
 // as code 10 (page markup linking to it, so the running program subscribes as it does for
-// pages; the address is fully encoded, so it holds no quote), anything else as code 12 with its address or path.
+// pages; the address is fully encoded, so it holds no quote), anything else as code 12 with its address or
+// path.
 std::pair<quint32, QByteArray> MessageOfOpenArgument(const TOpenArgument& argument);
 // The words a received message asks to open (none for other codes).
 QList<TOpenArgument> OpenArgumentsOfMessage(quint32 code, const QByteArray& data);

@@ -20,7 +20,6 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QRandomGenerator>
-#include <QSemaphore>
 #include <QThread>
 #include <QTimer>
 
@@ -108,6 +107,7 @@ void TPlayerController::Shutdown()
 {
     if (Closing.exchange(true))
         return;
+    Ending.Begin();
     Player->Stopping = true;
     Player->SetItem(nullptr);
     Player->Terminate();
@@ -118,27 +118,8 @@ void TPlayerController::Shutdown()
 
 void TPlayerController::RunOnUiThread(const std::function<void()>& fn)
 {
-    if (QThread::currentThread() == thread()) {
-        fn();
-        return;
-    }
-    if (Closing)
-        return;
-    // A semaphore in place of a blocking queued call, so that a shutdown waiting for the
-    // player thread never waits for a call that waits for the UI thread.
-    auto done = std::make_shared<QSemaphore>();
-    QMetaObject::invokeMethod(
-        this,
-        [this, fn, done] {
-            // Abandoned by a shutdown: the items it names may be gone by now.
-            if (!Closing)
-                fn();
-            done->release();
-        },
-        Qt::QueuedConnection);
-    while (!done->tryAcquire(1, 50))
-        if (Closing)
-            return;
+    // Abandoned once Shutdown began: the items fn names may be gone by then.
+    RunOnUiThreadUnlessShutdown(fn, Ending);
 }
 
 TPloxaCustomItem* TPlayerController::CurrentItem() const
@@ -174,6 +155,9 @@ void TPlayerController::ReleaseItem(TPloxaCustomItem* item)
 {
     if (!item)
         return;
+    // The thread lets go first: it may be opening the item right now.
+    if (auto* media = dynamic_cast<TPloxaMediaItem*>(item))
+        Player->ReleaseItem(media);
     if (Player->Item.load() == item || Current == item)
         StopPlayback(false);
     if (Playlist == item)

@@ -11,6 +11,7 @@
 // the sound layer directly and reach everything else through the UI thread, StopPlayback,
 // SetPlayedItem and RefreshPlayerState synchronously (the caller waits, holding no lock; the
 // wait is abandoned once Shutdown began), the others queued.
+#include "platform/uihandover.h"
 #include "playback/playerhost.h"
 #include "shell/common/playercontrol.h"
 #include "shell/common/workmode.h"
@@ -154,6 +155,8 @@ private:
     void PlayNeighbour(bool forward);
     // Runs fn on the UI thread: directly there, else waits for it unless shutting down.
     void RunOnUiThread(const std::function<void()>& fn);
+    // Begun by Shutdown: calls still waiting for the UI thread are abandoned.
+    TShutdownSignal Ending;
 
     TDataManager& Db;
     TIniFile& Ini;

@@ -1,4 +1,4 @@
-#include "audiofixtures.h"
+#include "support/audiofixtures.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,0 +1,269 @@
+// Start-up with a large home against an empty one, in the same run: the main window is built
+// on the offscreen platform, shown, and timed until every list it fills at start is loaded
+// (station categories, favourites, book authors, media folders and playlists). The large home
+// holds 10,000 stations, 200 feed channels with 100,000 articles, 20,000 media files (real,
+// empty files) and 1,000 books. Both homes have imported the shipped catalogue already, so each
+// start is an ordinary second start. Target: the large home at most 1.5 times the empty one.
+// Also prints the time until the window is shown and the resident memory after each start.
+#include "items/ploxacustomitem.h"
+#include "items/ploxaobjects.h"
+#include "shell/frmmain.h"
+#include "storage/datamanager.h"
+#include "storage/stationimport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int StationCount = 10000;
+constexpr int ChannelCount = 200;
+constexpr int ArticlesPerChannel = 500;
+constexpr int MediaFileCount = 20000;
+constexpr int MediaFolderCount = 40;
+constexpr int BookCount = 1000;
+constexpr int AuthorCount = 100;
+
+// A home with ploxa.db created and the shipped catalogue imported; the large one gets the rest.
+class TBenchHome
+{
+public:
+    explicit TBenchHome(bool large)
+    {
+        TDataManager db(nullptr, Dir.path(), 1033);
+        db.LoadLookups();
+        ImportRadioStations(db);
+        ImportTVStations(db);
+        // Every station of the user's language shown, as in the tests of the window.
+        db.SetConfigInt(QStringLiteral("radio_language"), -1);
+        db.SetConfigInt(QStringLiteral("radio_country"), -1);
+        if (large)
+            Fill(db);
+    }
+    QString Path() const { return Dir.path(); }
+
+private:
+    void Fill(TDataManager& db)
+    {
+        db.Exec(QStringLiteral("PRAGMA synchronous = OFF"));
+        db.BeginTransaction();
+        QList<int> categories;
+        for (const TLookupEntry& entry : db.RadioCategories.Entries())
+            categories << entry.Id;
+        QList<TSqlParams> rows;
+        for (int i = 0; i < StationCount; ++i)
+            rows.append(TSqlParams{QStringLiteral("Station %1").arg(i),
+                                   QStringLiteral("http://stream.example/%1").arg(i),
+                                   categories.at(i % categories.size()), i % 100 == 0 ? 1 : 0});
+        db.ExecForEach(
+            QStringLiteral("INSERT INTO ploxa_object (is_favorite) VALUES (0); INSERT INTO "
+                           "ploxa_radio_station (id, name, stream_url, url, description, "
+                           "category_id, language_id, country_id, stream_url2) VALUES "
+                           "(last_insert_rowid(), ?, ?, 'http://station.example/', 'A station', ?, "
+                           "14, 3, 'http://alt.example/'); UPDATE ploxa_object SET is_favorite = ? "
+                           "WHERE id = last_insert_rowid()"),
+            rows);
+
+        for (int c = 0; c < ChannelCount; ++c) {
+            const int channel = db.NewObjectId();
+            db.Exec(QStringLiteral("INSERT INTO ploxa_rss_channel (id, rss_url, name) VALUES (?, ?, ?)"),
+                    {channel, QStringLiteral("http://feed.example/%1").arg(c),
+                     QStringLiteral("Channel %1").arg(c)});
+            rows.clear();
+            for (int a = 0; a < ArticlesPerChannel; ++a)
+                rows.append(TSqlParams{channel, QStringLiteral("Article %1 of channel %2").arg(a).arg(c),
+                                       QStringLiteral("http://a.example/%1/%2").arg(c).arg(a),
+                                       40000.0 + a * 0.37,
+                                       QStringLiteral("<p>Article %1 with <b>markup</b>.</p>").arg(a)});
+            db.ExecForEach(
+                QStringLiteral("INSERT INTO ploxa_object (is_favorite) VALUES (0); INSERT INTO "
+                               "ploxa_rss_article (id, channel_id, name, url, pub_date, description, "
+                               "enclosure_url, enclosure_type) VALUES (last_insert_rowid(), ?, ?, ?, ?, "
+                               "?, 'http://media.example/a.mp3', 'audio/mpeg')"),
+                rows);
+        }
+
+        const QString music = Dir.path() + QStringLiteral("/music/");
+        for (int f = 0; f < MediaFolderCount; ++f) {
+            const QString folder = music + QString::number(f) + QLatin1Char('/');
+            QDir().mkpath(folder);
+            const int id = db.NewObjectId();
+            db.Exec(QStringLiteral("INSERT INTO ploxa_media_folder (id, parent_id, folder) VALUES (?, 0, ?)"),
+                    {id, folder});
+            rows.clear();
+            for (int i = f; i < MediaFileCount; i += MediaFolderCount) {
+                const QString path = folder + QString::number(i) + QStringLiteral(".mp3");
+                QFile(path).open(QIODevice::WriteOnly);
+                const int artist = i % 800;
+                const int album = artist * 3 + (i / 800) % 3;
+                rows.append(TSqlParams{id, path, QStringLiteral("Song %1").arg(i),
+                                       QStringLiteral("Artist %1").arg(artist),
+                                       QStringLiteral("Album %1").arg(album),
+                                       QString::number(1960 + album % 60), 1 + artist % 126, i % 20});
+            }
+            db.ExecForEach(
+                QStringLiteral("INSERT INTO ploxa_object (is_favorite) VALUES (0); INSERT INTO "
+                               "ploxa_media_file (id, folder_id, name, title, artist_name, "
+                               "album_name, year_name, genre_id, track) VALUES (last_insert_rowid(), "
+                               "?, ?, ?, ?, ?, ?, ?, ?)"),
+                rows);
+        }
+
+        for (int b = 0; b < BookCount; ++b) {
+            const int author = db.GetOrAddBookAuthor(QStringLiteral("Author %1").arg(b % AuthorCount));
+            db.GetOrAddBook(author, QStringLiteral("Book %1").arg(b), 0, 0,
+                            QStringLiteral("http://books.example/%1").arg(b));
+        }
+        db.Commit();
+    }
+
+    QTemporaryDir Dir;
+};
+
+bool AllLoaded(const TPloxaItemsList& list)
+{
+    for (TPloxaCustomItem* item : list.Snapshot())
+        if (item->Id != -5 && item->LoadState.load() != 2)
+            return false;
+    return true;
+}
+
+// The lists the window fills at start, all loaded.
+bool ListsFilled()
+{
+    if (!ItemRegistry)
+        return false;
+    const TPloxaObjects& registry = *ItemRegistry;
+    for (const TPloxaItemsList* list :
+         {&registry.RadioCategoryList, &registry.TVCategoryList, &registry.FavoriteCategoryList,
+          &registry.BookAuthorList, &registry.MediaFolderList, &registry.PlaylistList})
+        if (!AllLoaded(*list))
+            return false;
+    return true;
+}
+
+long ResidentKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+struct TStartResult
+{
+    double Seconds = 0;
+    double ShownSeconds = 0; // constructed, shown and its first events handled
+    long ResidentKb = 0;
+    int Stations = 0;
+    int MediaFiles = 0;
+};
+
+TStartResult StartOnce(const TBenchHome& home)
+{
+    qputenv("PLOXA_HOME", home.Path().toUtf8());
+    TMainWindowOptions options;
+    options.RegisterHotKeys = false;
+    options.CreateTray = false;
+    QElapsedTimer timer;
+    timer.start();
+    auto window = std::make_unique<TFrmMain>(options);
+    window->show();
+    QCoreApplication::processEvents();
+    const double shown = double(timer.nsecsElapsed()) / 1e9;
+    // Wait in the event loop (the loaders hand their results over to it) and look every few
+    // milliseconds; a busy loop here would take a core from the loaders.
+    QEventLoop wait;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &wait, [&wait] {
+        if (ListsFilled())
+            wait.quit();
+    });
+    check.start(2);
+    if (!ListsFilled())
+        wait.exec();
+    check.stop();
+    QCoreApplication::processEvents();
+    TStartResult result;
+    result.Seconds = double(timer.nsecsElapsed()) / 1e9;
+    result.ShownSeconds = shown;
+    result.ResidentKb = ResidentKilobytes();
+    result.Stations = ItemRegistry->RadioStationList.Count();
+    result.MediaFiles = ItemRegistry->MediaFileList.Count();
+    window.reset();
+    QCoreApplication::processEvents();
+    return result;
+}
+
+std::unique_ptr<TBenchHome> EmptyHome;
+std::unique_ptr<TBenchHome> LargeHome;
+double EmptySeconds = 0;
+double LargeSeconds = 0;
+double EmptyShown = 0;
+double LargeShown = 0;
+
+void Run(benchmark::State& state, const TBenchHome& home, double& best, double& bestShown)
+{
+    StartOnce(home); // the first start warms the file cache and loads Qt's plugins
+    TStartResult last;
+    for (auto _ : state) {
+        last = StartOnce(home);
+        state.SetIterationTime(last.Seconds);
+        if (best == 0 || last.Seconds < best)
+            best = last.Seconds;
+        if (bestShown == 0 || last.ShownSeconds < bestShown)
+            bestShown = last.ShownSeconds;
+    }
+    state.counters["resident_MB"] = double(last.ResidentKb) / 1024.0;
+    state.counters["stations"] = last.Stations;
+    state.counters["media_files"] = last.MediaFiles;
+}
+
+void BM_StartEmptyHome(benchmark::State& state)
+{
+    Run(state, *EmptyHome, EmptySeconds, EmptyShown);
+}
+
+void BM_StartLargeHome(benchmark::State& state)
+{
+    Run(state, *LargeHome, LargeSeconds, LargeShown);
+}
+
+} // namespace
+
+BENCHMARK(BM_StartEmptyHome)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_StartLargeHome)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    EmptyHome = std::make_unique<TBenchHome>(false);
+    LargeHome = std::make_unique<TBenchHome>(true);
+    benchmark::RunSpecifiedBenchmarks();
+    if (EmptySeconds > 0 && LargeSeconds > 0)
+        std::printf(
+            "\nwindow shown, best of each: empty home %.0f ms, large home %.0f ms (%.2fx)\n"
+            "start to lists filled, best of each: empty home %.0f ms, large home %.0f ms (target at most "
+            "1.5x)\nratio %.2f\n",
+            EmptyShown * 1000, LargeShown * 1000, LargeShown / EmptyShown, EmptySeconds * 1000,
+            LargeSeconds * 1000, LargeSeconds / EmptySeconds);
+    LargeHome.reset();
+    EmptyHome.reset();
+    benchmark::Shutdown();
+    return 0;
+}

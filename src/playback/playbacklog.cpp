@@ -1,0 +1,3 @@
+#include "playback/playbacklog.h"
+
+Q_LOGGING_CATEGORY(lcPlayback, "ploxa.playback", QtCriticalMsg)

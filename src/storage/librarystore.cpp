@@ -1,0 +1,69 @@
+#include "storage/librarystore.h"
+
+#include "storage/customdatamanager.h"
+
+namespace {
+QSet<QString> FirstColumn(TRowSet rows)
+{
+    QSet<QString> values;
+    for (; !rows.Eof(); rows.Next())
+        values.insert(rows.FieldStr(0));
+    return values;
+}
+} // namespace
+
+QSet<QString> TLibraryStore::FileNamesOf(int folderId)
+{
+    return FirstColumn(Db.OpenQuery(
+        QStringLiteral("SELECT fil.name FROM ploxa_media_file fil WHERE fil.folder_id = ?"), {folderId}));
+}
+
+QSet<QString> TLibraryStore::SubfolderPathsOf(int parentId)
+{
+    return FirstColumn(Db.OpenQuery(
+        QStringLiteral("SELECT folder FROM ploxa_media_folder WHERE parent_id = ?"), {parentId}));
+}
+
+TRowSet TLibraryStore::FolderRow(int folderId)
+{
+    return Db.OpenQuery(QStringLiteral("SELECT * FROM ploxa_media_folder WHERE id = ?"), {folderId});
+}
+
+TRowSet TLibraryStore::FileRow(int fileId)
+{
+    return Db.OpenQuery(QStringLiteral("SELECT fil.*  FROM ploxa_media_file fil WHERE fil.id = ?"), {fileId});
+}
+
+TRowSet TLibraryStore::FileRowsBetween(int folderId, int firstId, int lastId)
+{
+    return Db.OpenQuery(
+        QStringLiteral("SELECT fil.*  FROM ploxa_media_file fil WHERE fil.folder_id = ? AND fil.id "
+                       "BETWEEN ? AND ? ORDER BY fil.id"),
+        {folderId, firstId, lastId});
+}
+
+TRowSet TLibraryStore::FolderRowsFrom(int fromId)
+{
+    return Db.OpenQuery(
+        QStringLiteral("SELECT fld.*  FROM ploxa_media_folder fld WHERE fld.id >= ? ORDER BY fld.id"),
+        {fromId});
+}
+
+QList<int> TLibraryStore::SubfolderIdsOf(int parentId)
+{
+    QList<int> ids;
+    for (TRowSet rows = Db.OpenQuery(QStringLiteral("SELECT id FROM ploxa_media_folder WHERE parent_id = ?"),
+                                     {parentId});
+         !rows.Eof(); rows.Next())
+        ids.append(rows.FieldInt(0));
+    return ids;
+}
+
+int TLibraryStore::DeleteFolderRows(int folderId)
+{
+    const int files =
+        Db.ScalarInt(QStringLiteral("SELECT COUNT(*) FROM ploxa_media_file WHERE folder_id = ?"), {folderId});
+    Db.Exec(QStringLiteral("DELETE FROM ploxa_media_file WHERE folder_id = ?"), {folderId});
+    Db.Exec(QStringLiteral("DELETE FROM ploxa_media_folder WHERE id = ?"), {folderId});
+    return files;
+}

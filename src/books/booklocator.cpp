@@ -10,6 +10,9 @@
 #include <QFile>
 
 namespace {
+// A search page that links more authors than this is not a real one: the rest is not fetched.
+constexpr int MaxAuthorPagesPerSearch = 200;
+
 QString ReadPage(const QString& path, QString& problem)
 {
     QFile file(path);
@@ -69,6 +72,8 @@ void TBookLocator::Request(const QString& url, EPage page)
     TDownloadTask task;
     task.Url = url;
     task.Owner = TDownloadOwner::Tag(quintptr(page));
+    // A larger page is no search or author page: the download stops instead of filling the disk.
+    task.MaxBytes = MaxBookSitePageSize;
     task.OnComplete = [this, page, generation](TDownloadJob& job) { PageArrived(job, page, generation); };
     if (page == EPage::Author)
         task.OnProgress = [this, generation](TDownloadJob&, qint64 position, qint64 total) {
@@ -107,7 +112,14 @@ void TBookLocator::PageArrived(TDownloadJob& job, EPage page, quint64 generation
 void TBookLocator::HandlePage(const QString& text, EPage page)
 {
     if (page == EPage::Search) {
-        for (const QString& path : AuthorPagePaths(text))
+        QStringList paths = AuthorPagePaths(text);
+        if (paths.size() > MaxAuthorPagesPerSearch) {
+            PageProblems.append(QStringLiteral("%1 author pages listed; the first %2 are read")
+                                    .arg(paths.size())
+                                    .arg(MaxAuthorPagesPerSearch));
+            paths = paths.mid(0, MaxAuthorPagesPerSearch);
+        }
+        for (const QString& path : paths)
             Request(SiteRoot + QLatin1Char('/') + path, EPage::Author);
         return;
     }

@@ -40,17 +40,30 @@ QList<TBookDesc> BooksOfAuthorPage(const QString& authorPage, const QString& sit
 {
     static const QRegularExpression heading(QStringLiteral("<h1 class=\"title\">([^>]+)</h1>"),
                                             QRegularExpression::CaseInsensitiveOption);
-    // Lazy and without dot-matches-newline: a title and its download link share one line.
-    static const QRegularExpression bookLine(
-        QStringLiteral("<a href=/b/[0-9]+>([^<]+)</a>.+?<a href=/(b/[0-9]+/download)>"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression titleLink(QStringLiteral("<a href=/b/[0-9]+>([^<]+)</a>"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression downloadLink(QStringLiteral("<a href=/(b/[0-9]+/download)>"),
+                                                 QRegularExpression::CaseInsensitiveOption);
     QList<TBookDesc> books;
     const QRegularExpressionMatch author = heading.match(authorPage);
     const QString authorName = author.hasMatch() ? PlainText(author.captured(1)) : QString();
     if (authorName.isEmpty())
         return books;
-    for (const QRegularExpressionMatch& match : bookLine.globalMatch(authorPage))
-        books.append(
-            {authorName, PlainText(match.captured(1)), siteRoot + QLatin1Char('/') + match.captured(2)});
+    // A title and its download link share one line: the title, at least one character, then the
+    // first download link after it. Read line by line and never look back, so a long line of
+    // titles without links costs one pass instead of one pass per title.
+    for (const QStringView line : QStringView(authorPage).split(QLatin1Char('\n'))) {
+        qsizetype from = 0;
+        while (from < line.size()) {
+            const QRegularExpressionMatch title = titleLink.match(line, from);
+            if (!title.hasMatch())
+                break;
+            const QRegularExpressionMatch link = downloadLink.match(line, title.capturedEnd() + 1);
+            if (!link.hasMatch())
+                break;
+            books.append({authorName, PlainText(title.captured(1)), siteRoot + QLatin1Char('/') + link.captured(1)});
+            from = link.capturedEnd();
+        }
+    }
     return books;
 }

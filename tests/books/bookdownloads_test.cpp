@@ -131,6 +131,28 @@ TEST_F(BookDownloadsTest, CancelDropsQueuedAndRunningDownloads)
     EXPECT_TRUE(TBookDownloads::CanDownload(*queued));
 }
 
+// The download is checked off the UI thread; cancelling meanwhile (as freeing the book does)
+// drops the check's result and leaves nothing behind.
+TEST_F(BookDownloadsTest, CancelWhileTheDownloadIsCheckedLeavesNoFile)
+{
+    // A large book that packs small: unpacking it takes the check a while.
+    const QString text = QStringLiteral("<p>%1</p>").arg(QString("word ").repeated(200));
+    const QByteArray large = BookXml("Large", "<section>" + text.repeated(50000) + "</section>").toUtf8();
+    const TReferenceLibrary library({{"Ann Lee", {{"Large", ZipBytes({{"large.fb2", large}})}}}});
+    TTestHttpServer server(TTestHttpServer::EScheme::Http, [&](httplib::Server& routes) { library.Install(routes); });
+    TPloxaBook* book = FileBook("Checked", server.Url(QStringLiteral("/b/%1/download").arg(library.BookId(0, 0))));
+    ASSERT_TRUE(Downloads.Download(book));
+    const auto partFiles = [&] { return QDir(MediaFolder()).entryList({"*.part"}, QDir::Files | QDir::Hidden); };
+    ASSERT_TRUE(WaitFor([&] { return !partFiles().isEmpty() || !TBookDownloads::IsActive(*book); }, 20000));
+    if (partFiles().isEmpty())
+        GTEST_SKIP() << "the check ended before the test saw it";
+    Downloads.Cancel(book);
+    EXPECT_FALSE(TBookDownloads::IsActive(*book));
+    EXPECT_TRUE(WaitFor([&] { return partFiles().isEmpty(); }, 20000));
+    EXPECT_FALSE(book->IsDownloaded());
+    EXPECT_TRUE(book->DownloadError.isEmpty());
+}
+
 TEST_F(BookDownloadsTest, ADeadServerLeavesAnErrorAndNoFile)
 {
     TPloxaBook* book = FileBook(

@@ -48,6 +48,14 @@ TEST(BookSitePages, AuthorPagesYieldTheirBooks)
          "href=/b/5/download>x</a>",
          {{"Tom & Jerry", "A \"B\" Ж", Root + "/b/5/download"}}},
         {"changed layout", "<div class=author>Ann</div><p>Road</p>", {}},
+        {"several books on one line",
+         "<h1 class=\"title\">Ann</h1><a href=/b/1>Road</a> <a href=/b/1/download>x</a> <a href=/b/2>Sea</a> "
+         "<a href=/b/2/download>x</a> <a href=/b/3>No link</a>",
+         {{"Ann", "Road", Root + "/b/1/download"}, {"Ann", "Sea", Root + "/b/2/download"}}},
+        {"a title needs something before its link",
+         "<h1 class=\"title\">Ann</h1><a href=/b/1>Road</a><a href=/b/1/download>x</a>", {}},
+        {"a long line of titles without links",
+         "<h1 class=\"title\">Ann</h1>" + QString("<a href=/b/1>Road</a> ").repeated(20000), {}},
     };
     for (const TCase& c : cases)
         EXPECT_EQ(BooksOfAuthorPage(c.Page, Root), c.Expected) << c.Name;
@@ -156,9 +164,12 @@ TEST_F(BookLocatorBadPagesTest, BadPagesAddNothingAndRepeatedBooksAppearOnce)
     QStringList titles;
     for (const TBookDesc& hit : hits)
         titles.append(hit.Title);
-    EXPECT_EQ(titles, QStringList({"Road", "Sea Wind", "Same"}));
+    // Pages arrive in the manager's order (newest request first), so compare sorted.
+    titles.sort();
+    EXPECT_EQ(titles, QStringList({"Road", "Same", "Sea Wind"}));
     ASSERT_EQ(locator.Problems().size(), 1);
-    EXPECT_TRUE(locator.Problems().first().contains("too large"));
+    EXPECT_TRUE(locator.Problems().first().startsWith(Server.BaseUrl() + "/a/101: "))
+        << locator.Problems().first().toStdString();
 }
 
 TEST_F(BookLocatorTest, CancelDropsTheSearchWithoutFinishing)

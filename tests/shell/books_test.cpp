@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -140,6 +141,15 @@ TEST_F(BookReaderTest, AFontChangeKeepsTheReadingPosition)
     reader->SetBodyFont(QStringLiteral("Arial"), 20);
     EXPECT_NE(reader->View()->verticalScrollBar()->value(), scrollBefore);
     // The top line may start a few characters earlier after rewrapping, never a screen away.
+    EXPECT_LE(qAbs(reader->CurrentPosition() - place), 120);
+
+    // Ctrl and minus makes the text smaller, at the same place too.
+    const int scrollAt20 = reader->View()->verticalScrollBar()->value();
+    for (int n = 0; n < 6; ++n) {
+        QKeyEvent smaller(QEvent::KeyPress, Qt::Key_Minus, Qt::ControlModifier, "-");
+        QApplication::sendEvent(reader->View(), &smaller);
+    }
+    EXPECT_LT(reader->View()->verticalScrollBar()->value(), scrollAt20);
     EXPECT_LE(qAbs(reader->CurrentPosition() - place), 120);
     reader->close();
 }

@@ -1,5 +1,6 @@
 // book-download HOME BOOK-ID: downloads a filed book into the media folder through the book
 // download manager, parses it as the book loader does and prints the stored book row as JSON.
+#include "eventwait.h"
 #include "inspectcommand.h"
 #include "userdatabase.h"
 
@@ -11,7 +12,6 @@
 #include "items/ploxabooksfolder.h"
 #include "items/ploxaobjects.h"
 #include "net/downloadmanager.h"
-#include "net/uithread.h"
 #include "storage/bookrows.h"
 #include "storage/datamanager.h"
 

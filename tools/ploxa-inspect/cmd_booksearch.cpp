@@ -1,6 +1,7 @@
 // book-search HOME QUERY: searches the online library (PLOXA_BOOKS_URL overrides its host),
 // files every hit as the locator's Download button does, and prints the hits with the ids of
 // their stored author and book rows as JSON.
+#include "eventwait.h"
 #include "inspectcommand.h"
 #include "userdatabase.h"
 
@@ -8,7 +9,6 @@
 #include "books/booklocator.h"
 #include "books/booksite.h"
 #include "net/downloadmanager.h"
-#include "net/uithread.h"
 #include "storage/datamanager.h"
 
 #include <QJsonArray>

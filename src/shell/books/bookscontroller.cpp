@@ -105,6 +105,8 @@ void TBooksController::Shutdown()
             reader->close();
     Readers.clear();
     Ctx.Workers.BookSearchDownloadManager->CancelAll(true);
+    // Their events lead to BookDownloads, which goes with this controller.
+    Ctx.Workers.BookDownloadManager->CancelAll(true);
 }
 
 bool TBooksController::Open(const TOpenArgument& argument)

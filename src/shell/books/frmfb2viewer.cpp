@@ -27,6 +27,8 @@
 
 namespace {
 const QString Section = QStringLiteral("BookReaderPosition");
+constexpr int MinFontSize = 6;
+constexpr int MaxFontSize = 48;
 }
 
 TFrmFB2Viewer::TFrmFB2Viewer(const QString& extractFolder, const QString& bookFile, TIniFile& ini,
@@ -184,6 +186,13 @@ bool TFrmFB2Viewer::eventFilter(QObject* watched, QEvent* event)
             close();
             return true;
         }
+        // Larger or smaller text, at the same place in the book.
+        if (key->modifiers().testFlag(Qt::ControlModifier) &&
+            (key->key() == Qt::Key_Plus || key->key() == Qt::Key_Equal || key->key() == Qt::Key_Minus)) {
+            const int step = key->key() == Qt::Key_Minus ? -1 : 1;
+            SetBodyFont(Look.BodyFont, qBound(MinFontSize, Look.FontSize + step, MaxFontSize));
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -234,6 +243,12 @@ TFrmFB2Viewer* OpenBookReader(const QString& extractFolder, const QString& bookF
                               const TReaderLook& look)
 {
     auto reader = std::make_unique<TFrmFB2Viewer>(extractFolder, bookFile, ini, look);
+    // Parsing and laying out a whole book takes a moment.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct TRestoreCursor
+    {
+        ~TRestoreCursor() { QApplication::restoreOverrideCursor(); }
+    } restoreCursor;
     reader->LoadBook();
     reader->show();
     // Showing gave the page its real width; put the saved place back at the top.

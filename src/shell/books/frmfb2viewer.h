@@ -2,8 +2,9 @@
 // TFrmFB2Viewer: a window that shows one book. Several may be open at once; each remembers its
 // reading position in a ".pos" file beside the book (a character position in the text, so it
 // survives a change of font) and shows it as a percentage and a bar that jumps when clicked.
-// Placement is shared by every reader in the INI section "BookReaderPosition". UI thread;
-// the window frees itself when closed.
+// Placement is shared by every reader in the INI section "BookReaderPosition". Space and
+// Backspace page, Ctrl with + or - changes the text size, Escape closes. UI thread; the window
+// frees itself when closed.
 #include <QWidget>
 
 class QLabel;

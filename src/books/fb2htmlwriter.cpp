@@ -140,9 +140,17 @@ QString SectionContentHtml(const xmlNode* section, int level)
 {
     QByteArray html;
     TWrapping wrapping;
-    for (const xmlNode* child = section->children; child != nullptr; child = child->next)
-        if (child->type == XML_ELEMENT_NODE && WrappingOf(child, level, wrapping) && !IsInlineMarkup(child))
-            AppendElement(child, level, html);
+    for (const xmlNode* child = section->children; child != nullptr; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE || !WrappingOf(child, level, wrapping) || IsInlineMarkup(child))
+            continue;
+        // A picture between paragraphs stands on a line of its own, centred.
+        const bool picture = xmlStrcmp(child->name, reinterpret_cast<const xmlChar*>("image")) == 0;
+        if (picture)
+            html += "<p align=\"center\">";
+        AppendElement(child, level, html);
+        if (picture)
+            html += "</p>";
+    }
     return QString::fromUtf8(html);
 }
 

@@ -22,9 +22,9 @@ struct TFB2Section
     QList<TFB2Epigraph> Epigraphs;
     QList<TFB2Image> Images;
 
-    // The section and all its subsections as one HTML text: a heading of the section's level
-    // holding the title (when there is one), the content, then each subsection. Epigraphs
-    // and images are not part of it.
+    // The section and all its subsections as one HTML text: an anchor for its id, a heading
+    // of the section's level holding the title (when there is one), its epigraphs, the
+    // content (images in the text included), then each subsection.
     QString ToHtml() const;
     // Number of sections below this one, at any depth.
     int SectionCount() const;

@@ -108,7 +108,9 @@ TEST_F(FB2DocumentTest, TurnsTheBodyIntoHtml)
     EXPECT_EQ(image.ImageType, "imageType");
     ASSERT_EQ(body.Sections.size(), 2u);
     EXPECT_EQ(body.Sections[0].Sections.at(0).Level, 3);
-    EXPECT_EQ(body.ToHtml().toStdString(), QStringLiteral("<h1><p>Дорога</p></h1><img src=\"#pic.png\">"
+    EXPECT_EQ(body.ToHtml().toStdString(), QStringLiteral("<h1><p>Дорога</p></h1>"
+                                            "<blockquote><i><p>To be</p><p>or not</p></i>"
+                                            "<p align=\"right\">W. S.</p></blockquote><p align=\"center\"><img src=\"#pic.png\"></p>"
                                             "<h2><p>Chapter One</p></h2>"
                                             "<p>Hello <em>big</em> world.</p><p>Tom &amp; Jerry &lt;3</p>"
                                             "<h3>* * *</h3><br clear=\"all\">"
@@ -135,6 +137,10 @@ TEST_F(FB2DocumentTest, ConvertsContentMarkup)
         {"<cite><p>q</p><text-author>who</text-author></cite>",
          "<cite><p>q</p><p align=\"right\"><i>who</i></p></cite>"},
         {"<table><tr><td>1</td><td>2</td></tr></table>", "<table><tr><td>1</td><td>2</td></tr></table>"},
+        // Epigraphs follow the section's title, their author escaped and set to the right.
+        {"<section><title><p>T</p></title><epigraph><p>e</p><text-author>A &amp; B</text-author></epigraph>"
+         "<p>x</p></section>",
+         "<h2><p>T</p></h2><blockquote><i><p>e</p></i><p align=\"right\">A &amp; B</p></blockquote><p>x</p>"},
         // Loose text and unknown elements at the top of a section are left out.
         {"loose <strong>bold</strong><p>kept</p>", "<p>kept</p>"},
         // Markup-like text is escaped, CDATA is text.

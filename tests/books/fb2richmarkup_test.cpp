@@ -40,7 +40,7 @@ TEST(FB2RichMarkup, TextMarkupBecomesHtml)
          "<p>web<a href=\"#x&quot; onclick=&quot;y\">q</a></p>"},
         {"<p>pic <image l:href=\"#p.png\"/> <image l:href=\"http://example.org/x.png\"/></p><image "
          "l:href=\"#big\"/>",
-         "<p>pic <img src=\"#p.png\"> </p><img src=\"#big\">"},
+         "<p>pic <img src=\"#p.png\"> </p><p align=\"center\"><img src=\"#big\"></p>"},
         // Inline markup loose at the top of a section is still left out.
         {"<strong>loose</strong><v>line</v><p>kept</p>", "<p>kept</p>"},
         {"<section id=\"ch2\"><p>c</p></section>", "<a name=\"ch2\"></a><p>c</p>"},

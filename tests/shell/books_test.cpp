@@ -17,6 +17,8 @@
 #include "support/waitfor.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
 #include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -213,6 +215,31 @@ TEST(BookReaderPage, ImagesShowTheirExtractedFilesAndNotesFollowTheText)
     EXPECT_FALSE(page.contains("#gone"));
     EXPECT_FALSE(page.contains("#p\""));
     EXPECT_LT(page.indexOf("href=\"#n1\""), page.indexOf("<a name=\"n1\"></a><p>Note one</p>"));
+}
+
+TEST(BookReaderPage, WidePicturesAreScaledDownAndTheCoverSitsBesideTheTitle)
+{
+    QImage wide(1200, 300, QImage::Format_RGB32);
+    wide.fill(Qt::darkGreen);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    wide.save(&buffer, "PNG");
+    QTemporaryDir dir;
+    const QString book = dir.filePath("w.fb2");
+    WriteFile(book, "<?xml version=\"1.0\" encoding=\"utf-8\"?><FictionBook "
+                    "xmlns=\"http://www.gribuse.info/fictionbook/2.0\" xmlns:l=\"http://www.w3.org/1999/xlink\">"
+                    "<description><title-info><book-title>Wide</book-title><coverpage><image l:href=\"#c\"/>"
+                    "</coverpage></title-info></description><body><p>x<image l:href=\"#c\"/></p></body>"
+                    "<binary id=\"c\" content-type=\"image/png\">" + png.toBase64() + "</binary></FictionBook>");
+    TFB2Document document;
+    document.ExtractFolder = dir.filePath("x/");
+    document.LoadFromFile(book);
+    const QString page = BookReaderPage(document, "Serif");
+    const QString url = QUrl::fromLocalFile(document.BinaryById("c")->FileName).toString(QUrl::FullyEncoded);
+    EXPECT_TRUE(page.contains("<td><img src=\"" + url + "\" width=\"200\" height=\"50\"></td>"
+                              "<td valign=\"top\" style=\"padding-left:10px\"><span")) << page.toStdString();
+    EXPECT_TRUE(page.contains("x<img src=\"" + url + "\" width=\"560\" height=\"140\">")) << page.toStdString();
 }
 
 TEST(BookSearchDialog, FindListsTheHitsAndDownloadReturnsTheTickedOnes)

@@ -87,6 +87,8 @@ void TFrmFB2Viewer::LoadBook()
     Title = document.Description.TitleInfo.BookTitle;
     Browser->document()->setDefaultFont(QFont(Look.BodyFont, Look.FontSize));
     Browser->setHtml(BookReaderPage(document, Look.TitleFont));
+    // Room around the text, as on a page.
+    Browser->document()->setDocumentMargin(16);
     LayOutWholeBook();
     Saved = ReadPosition(PositionFileName(BookFile));
     ScrollToPosition(Saved);
@@ -116,6 +118,12 @@ void TFrmFB2Viewer::ScrollToPosition(qint64 position)
     QTextCursor cursor(Browser->document());
     cursor.setPosition(int(qBound(qint64(0), position, qint64(Browser->document()->characterCount() - 1))));
     QScrollBar* scroll = Browser->verticalScrollBar();
+    // The book's start shows with the page margin above it; any other place at the very top,
+    // so that the position read back from the view's top is the same.
+    if (cursor.position() == 0) {
+        scroll->setValue(0);
+        return;
+    }
     const QRect rect = Browser->cursorRect(cursor);
     scroll->setValue(scroll->value() + rect.top());
 }

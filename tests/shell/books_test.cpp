@@ -131,7 +131,15 @@ TEST_F(BookReaderTest, ClosingAndOpeningAgainComesBackToTheSamePlace)
     TFrmFB2Viewer* again = Open();
     EXPECT_EQ(again->SavedPosition(), place);
     EXPECT_EQ(again->CurrentPosition(), place);
+
+    // Scrolled and closed before the position was written: closing keeps it.
+    QScrollBar* scroll = again->View()->verticalScrollBar();
+    scroll->setValue(scroll->maximum() / 5);
+    const qint64 scrolled = again->CurrentPosition();
+    EXPECT_NE(scrolled, place);
     again->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ReadPosition(PositionFileName(BookFile)), scrolled);
 }
 
 TEST_F(BookReaderTest, AFontChangeKeepsTheReadingPosition)
@@ -264,6 +272,16 @@ TEST(BookSearchDialog, FindListsTheHitsAndDownloadReturnsTheTickedOnes)
     dialog.HitList()->item(0)->setCheckState(Qt::Unchecked);
     ASSERT_EQ(dialog.CheckedBooks().size(), 1);
     EXPECT_EQ(dialog.CheckedBooks().first().Title, "Sea");
+
+    // Enter in the query searches once and files nothing.
+    dialog.show();
+    dialog.QueryEdit()->setFocus();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QApplication::sendEvent(dialog.QueryEdit(), &enter);
+    EXPECT_FALSE(dialog.FindButton()->isEnabled());
+    ASSERT_TRUE(WaitFor([&] { return dialog.FindButton()->isEnabled(); }, 10000));
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(server.RequestsTo("/booksearch").size(), 2);
 
     dialog.QueryEdit()->setText("nothing like it");
     dialog.Find();

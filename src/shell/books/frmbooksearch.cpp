@@ -30,6 +30,11 @@ TFrmBookSearch::TFrmBookSearch(TDownloadManager& searchManager, const QString& s
     Busy->setMaximumHeight(8);
     Busy->hide();
 
+    // Enter in the query runs Find through the edit box alone: no button is a default one,
+    // so it neither runs Find twice nor files the hits by surprise.
+    for (QPushButton* button : {BtnFind, BtnDownload, BtnCancel})
+        button->setAutoDefault(false);
+
     auto* query = new QHBoxLayout;
     query->addWidget(EdtQuery, 1);
     query->addWidget(BtnFind);

@@ -8,6 +8,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -132,6 +133,8 @@ void TFrmFB2Viewer::JumpToPercent(int percent)
 {
     QScrollBar* scroll = Browser->verticalScrollBar();
     scroll->setValue(ScrollValueForPercent(percent, scroll->maximum()));
+    // A jump is a place the reader chose: kept at once.
+    StorePosition();
     Tick();
 }
 
@@ -158,12 +161,28 @@ void TFrmFB2Viewer::SetBodyFont(const QString& family, int pointSize)
 
 void TFrmFB2Viewer::Tick()
 {
+    // Written once the view rests for a tick, not at every step of a scroll (each write
+    // reaches the disk). A failed write is tried again later.
     const qint64 position = CurrentPosition();
-    // A failed write is tried again with the next position.
-    if (position != Saved && WritePosition(PositionFileName(BookFile), position))
-        Saved = position;
+    if (position == LastSeen)
+        StorePosition();
+    LastSeen = position;
     Bar->setValue(Browser->verticalScrollBar()->value());
     LblPosition->setText(QStringLiteral("%1%").arg(PercentShown()));
+}
+
+void TFrmFB2Viewer::StorePosition()
+{
+    const qint64 position = CurrentPosition();
+    if (position != Saved && WritePosition(PositionFileName(BookFile), position))
+        Saved = position;
+}
+
+void TFrmFB2Viewer::closeEvent(QCloseEvent* event)
+{
+    if (Saved >= 0)
+        StorePosition();
+    QWidget::closeEvent(event);
 }
 
 bool TFrmFB2Viewer::eventFilter(QObject* watched, QEvent* event)

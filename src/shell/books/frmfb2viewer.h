@@ -50,9 +50,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void Tick();
+    void StorePosition();
     void PlaceWindow();
     void StorePlacement();
 
@@ -62,6 +64,7 @@ private:
     TReaderLook Look;
     QString Title;
     qint64 Saved = -1;
+    qint64 LastSeen = -1; // the position at the last tick
     QTextBrowser* Browser = nullptr;
     QProgressBar* Bar = nullptr;
     QLabel* LblPosition = nullptr;

@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -140,7 +141,7 @@ TEST(BooksWindowTest, FindDownloadReadAndComeBack)
 
     // Reading: a reader opens; scrolled and closed, the next one comes back to the same place.
     actions[ECommand::ActReadBook]->trigger();
-    ASSERT_EQ(Readers().size(), 1);
+    ASSERT_TRUE(WaitFor([] { return Readers().size() == 1; }, 10000));
     TFrmFB2Viewer* reader = Readers().first();
     EXPECT_EQ(reader->BookTitle(), "Road");
     reader->JumpToPercent(50);
@@ -152,8 +153,30 @@ TEST(BooksWindowTest, FindDownloadReadAndComeBack)
 
     // The same book handed to the window (as "ploxa FILE.fb2.zip" does) opens where it was left.
     window->OpenArguments({ClassifyOpenArgument(book->BookFileName(), home.Path())});
-    ASSERT_EQ(Readers().size(), 1);
+    ASSERT_TRUE(WaitFor([] { return Readers().size() == 1; }, 10000));
     EXPECT_EQ(Readers().first()->CurrentPosition(), place);
+
+    // A damaged book handed over the same way: its message, and no reader.
+    const QString damaged = home.File("broken.fb2");
+    {
+        QFile file(damaged);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<FictionBook><description>");
+    }
+    QString message;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            message = box->text();
+            box->close();
+        }
+    });
+    closer.start(20);
+    window->OpenArguments({ClassifyOpenArgument(damaged, home.Path())});
+    ASSERT_TRUE(WaitFor([&] { return !message.isEmpty(); }, 10000));
+    closer.stop();
+    EXPECT_EQ(message, "Wrong book format");
+    EXPECT_EQ(Readers().size(), 1);
 
     window->SetSessionEnding(true);
     window->close();

@@ -5,6 +5,7 @@
 #include "books/booksearchpages.h"
 #include "books/booksite.h"
 #include "books/fb2bookformaterror.h"
+#include "books/fb2document.h"
 #include "items/categorysetup.h"
 #include "items/favorites.h"
 #include "items/itemkind.h"
@@ -27,6 +28,7 @@
 #include "util/textutils.h"
 #include "util/translate.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -62,7 +64,11 @@ TBooksController::TBooksController(const TShellContext& context, QObject* parent
     connect(BookDownloads.get(), &TBookDownloads::BookChanged, this, &TBooksController::BookChanged);
 }
 
-TBooksController::~TBooksController() = default;
+TBooksController::~TBooksController()
+{
+    for (auto& [parse, thread] : ParseThreads)
+        thread.join();
+}
 
 void TBooksController::RegisterCommands(TShellActions& actions)
 {
@@ -240,16 +246,41 @@ TReaderLook TBooksController::ReaderLook() const
     return look;
 }
 
-bool TBooksController::ReadBookFile(const QString& bookFile)
+void TBooksController::ReadBookFile(const QString& bookFile)
 {
-    try {
-        Readers.removeAll(nullptr);
-        Readers.append(OpenBookReader(Ctx.Folders.CacheFolder, bookFile, Ctx.Ini, ReaderLook()));
-        return true;
-    } catch (const std::exception& error) {
-        Ctx.ShowError(QString::fromUtf8(error.what()));
-        return false;
+    const quint64 parse = ++LastParse;
+    const QString extractFolder = Ctx.Folders.CacheFolder;
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    ParseThreads.emplace(parse, std::thread([this, parse, bookFile, extractFolder] {
+                             std::shared_ptr<TFB2Document> document;
+                             QString error;
+                             try {
+                                 document = ParseBookForReader(extractFolder, bookFile);
+                             } catch (const std::exception& failure) {
+                                 error = QString::fromUtf8(failure.what());
+                             } catch (...) {
+                                 error = Translate(QStringLiteral("Wrong book format"));
+                             }
+                             QMetaObject::invokeMethod(
+                                 this, [=, this] { BookParsed(parse, bookFile, document, error); },
+                                 Qt::QueuedConnection);
+                         }));
+}
+
+void TBooksController::BookParsed(quint64 parse, const QString& bookFile,
+                                  const std::shared_ptr<TFB2Document>& document, const QString& error)
+{
+    if (auto thread = ParseThreads.find(parse); thread != ParseThreads.end()) {
+        thread->second.join();
+        ParseThreads.erase(thread);
     }
+    QApplication::restoreOverrideCursor();
+    if (!document) {
+        Ctx.ShowError(error);
+        return;
+    }
+    Readers.removeAll(nullptr);
+    Readers.append(OpenParsedBookReader(Ctx.Folders.CacheFolder, bookFile, *document, Ctx.Ini, ReaderLook()));
 }
 
 void TBooksController::ActReadBookExecute()

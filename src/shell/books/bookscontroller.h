@@ -6,12 +6,15 @@
 #include <QList>
 #include <QPointer>
 
+#include <map>
 #include <memory>
+#include <thread>
 
 struct TBookDesc;
 struct TShellContext;
 struct TReaderLook;
 class TBookDownloads;
+class TFB2Document;
 class TFrmFB2Viewer;
 class TPloxaBook;
 class TPloxaCustomItem;
@@ -45,8 +48,9 @@ public:
     // Copies each book that is on disk into folder as "<author> - <title>.fb2.zip"; returns
     // the number copied.
     int SaveBooksTo(const QList<TPloxaBook*>& books, const QString& folder);
-    // Opens a reader; a book that cannot be read is reported through ShowError.
-    bool ReadBookFile(const QString& bookFile);
+    // Parses the book off the UI thread, then opens a reader for it; a book that cannot be
+    // read is reported through ShowError. Several books may load at once.
+    void ReadBookFile(const QString& bookFile);
     TBookDownloads& Downloads() { return *BookDownloads; }
 
 private:
@@ -54,10 +58,16 @@ private:
     QList<TPloxaBook*> BooksOfSelectedAuthors() const;
     void BookChanged();
     void DeleteAuthorsLeftEmpty();
+    void BookParsed(quint64 parse, const QString& bookFile, const std::shared_ptr<TFB2Document>& document,
+                    const QString& error);
     TReaderLook ReaderLook() const;
 
     const TShellContext& Ctx;
     std::unique_ptr<TBookDownloads> BookDownloads;
     // Open readers, closed with the main window.
     QList<QPointer<TFrmFB2Viewer>> Readers;
+    // Books being parsed for a reader, by number; joined when their result arrives, or when
+    // this controller goes (and the result with it).
+    std::map<quint64, std::thread> ParseThreads;
+    quint64 LastParse = 0;
 };

@@ -72,7 +72,21 @@ TFrmFB2Viewer::TFrmFB2Viewer(const QString& extractFolder, const QString& bookFi
 
 TFrmFB2Viewer::~TFrmFB2Viewer() = default;
 
+std::unique_ptr<TFB2Document> ParseBookForReader(const QString& extractFolder, const QString& bookFile)
+{
+    auto document = std::make_unique<TFB2Document>();
+    document->ExtractFolder = extractFolder;
+    QDir().mkpath(extractFolder);
+    document->LoadFromFile(bookFile);
+    return document;
+}
+
 void TFrmFB2Viewer::LoadBook()
+{
+    ShowBook(*ParseBookForReader(ExtractFolder, BookFile));
+}
+
+void TFrmFB2Viewer::ShowBook(const TFB2Document& document)
 {
     PositionTimer->stop();
     struct TRestart
@@ -81,10 +95,6 @@ void TFrmFB2Viewer::LoadBook()
         ~TRestart() { Timer->start(); }
     } restart{PositionTimer};
 
-    TFB2Document document;
-    document.ExtractFolder = ExtractFolder;
-    QDir().mkpath(ExtractFolder);
-    document.LoadFromFile(BookFile);
     Title = document.Description.TitleInfo.BookTitle;
     Browser->document()->setDefaultFont(QFont(Look.BodyFont, Look.FontSize));
     Browser->setHtml(BookReaderPage(document, Look.TitleFont));
@@ -266,20 +276,38 @@ void TFrmFB2Viewer::moveEvent(QMoveEvent* event)
     StorePlacement();
 }
 
-TFrmFB2Viewer* OpenBookReader(const QString& extractFolder, const QString& bookFile, TIniFile& ini,
-                              const TReaderLook& look)
+namespace {
+TFrmFB2Viewer* ShowReader(std::unique_ptr<TFrmFB2Viewer> reader)
 {
-    auto reader = std::make_unique<TFrmFB2Viewer>(extractFolder, bookFile, ini, look);
-    // Parsing and laying out a whole book takes a moment.
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct TRestoreCursor
-    {
-        ~TRestoreCursor() { QApplication::restoreOverrideCursor(); }
-    } restoreCursor;
-    reader->LoadBook();
     reader->show();
     // Showing gave the page its real width; put the saved place back at the top.
     reader->LayOutWholeBook();
     reader->ScrollToPosition(reader->SavedPosition());
     return reader.release();
+}
+
+// Laying out a whole book takes a moment.
+struct TWaitCursor
+{
+    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+} // namespace
+
+TFrmFB2Viewer* OpenBookReader(const QString& extractFolder, const QString& bookFile, TIniFile& ini,
+                              const TReaderLook& look)
+{
+    const TWaitCursor wait;
+    auto reader = std::make_unique<TFrmFB2Viewer>(extractFolder, bookFile, ini, look);
+    reader->LoadBook();
+    return ShowReader(std::move(reader));
+}
+
+TFrmFB2Viewer* OpenParsedBookReader(const QString& extractFolder, const QString& bookFile,
+                                    const TFB2Document& document, TIniFile& ini, const TReaderLook& look)
+{
+    const TWaitCursor wait;
+    auto reader = std::make_unique<TFrmFB2Viewer>(extractFolder, bookFile, ini, look);
+    reader->ShowBook(document);
+    return ShowReader(std::move(reader));
 }

@@ -7,10 +7,13 @@
 // frees itself when closed.
 #include <QWidget>
 
+#include <memory>
+
 class QLabel;
 class QProgressBar;
 class QTextBrowser;
 class QTimer;
+class TFB2Document;
 class TIniFile;
 
 struct TReaderLook
@@ -32,6 +35,8 @@ public:
 
     // Parses the book and shows it at its saved position; raises EFB2BookFormatError.
     void LoadBook();
+    // Shows a book parsed before (ParseBookForReader) at its saved position.
+    void ShowBook(const TFB2Document& document);
 
     const QString& BookTitle() const { return Title; }
     qint64 SavedPosition() const { return Saved; }
@@ -75,3 +80,10 @@ private:
 // caller and no window stays.
 TFrmFB2Viewer* OpenBookReader(const QString& extractFolder, const QString& bookFile, TIniFile& ini,
                               const TReaderLook& look);
+
+// The reader's parsing step alone (the book unpacked, its images written into extractFolder):
+// any thread, so the window can parse off the UI thread. Raises EFB2BookFormatError.
+std::unique_ptr<TFB2Document> ParseBookForReader(const QString& extractFolder, const QString& bookFile);
+// Creates and shows a reader for a book parsed by ParseBookForReader.
+TFrmFB2Viewer* OpenParsedBookReader(const QString& extractFolder, const QString& bookFile,
+                                    const TFB2Document& document, TIniFile& ini, const TReaderLook& look);

@@ -12,6 +12,7 @@
 #include "shell/frmmain.h"
 #include "shell/lists/itemlistmodel.h"
 #include "shell/lists/navigator.h"
+#include "storage/datamanager.h"
 #include "support/referencelibrary.h"
 #include "support/temphome.h"
 #include "support/testhttpserver.h"
@@ -20,6 +21,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -182,5 +184,42 @@ TEST(BooksWindowTest, FindDownloadReadAndComeBack)
     window->close();
     EXPECT_TRUE(Readers().isEmpty()) << "readers close with the main window";
     qunsetenv("PLOXA_BOOKS_URL");
+    TPloxaBook::SetParser({});
+}
+
+// A book downloaded in an earlier run but never parsed is parsed once its author's books load
+// at the next start, so its cover and annotation appear without the user asking.
+TEST(BooksWindowTest, ADownloadedButUnparsedBookIsParsedAtTheNextStart)
+{
+    TempHome home;
+    InstallBookItemParser();
+    int bookId = 0;
+    {
+        auto window = std::make_unique<TFrmMain>(Quiet());
+        const int author = window->Data().GetOrAddBookAuthor("Ann Lee");
+        bookId = window->Data().GetOrAddBook(author, "Road", 0, 0, "http://127.0.0.1:1/b/1/download");
+        window->SetSessionEnding(true);
+        window->close();
+    }
+    QDir().mkpath(home.File("mediacache"));
+    QFile file(home.File(QStringLiteral("mediacache/Ann Lee - Road - %1.fb2.zip").arg(bookId)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(ZippedBook());
+    file.close();
+
+    auto window = std::make_unique<TFrmMain>(Quiet());
+    window->show();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const auto* book = static_cast<const TPloxaBook*>(ItemRegistry->BookList.FindById(bookId));
+            return book && book->CoverState == 1;
+        },
+        20000));
+    const auto* book = static_cast<const TPloxaBook*>(ItemRegistry->BookList.FindById(bookId));
+    EXPECT_TRUE(book->Parsed);
+    EXPECT_TRUE(book->HasCoverFile());
+    EXPECT_TRUE(book->Annotation.contains("A long way home."));
+    window->SetSessionEnding(true);
+    window->close();
     TPloxaBook::SetParser({});
 }

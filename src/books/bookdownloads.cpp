@@ -10,7 +10,6 @@
 #include "util/translate.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <limits>
 #include <new>
@@ -121,7 +120,8 @@ void TBookDownloads::Completed(TPloxaBook* book, TDownloadJob& job)
     QFile::remove(partFile);
     if (!QFile::rename(job.FileName(), partFile) && !QFile::copy(job.FileName(), partFile)) {
         QFile::remove(partFile);
-        book->DownloadError = Translate(QStringLiteral("Cannot write %s")).replace(QStringLiteral("%s"), partFile);
+        book->DownloadError =
+            Translate(QStringLiteral("Cannot write %s")).replace(QStringLiteral("%s"), partFile);
         Finish(book, false);
         return;
     }
@@ -157,7 +157,8 @@ void TBookDownloads::Checked(TPloxaBook* book, quint64 number, bool isBook)
         const QString bookFile = book->BookFileName();
         QFile::remove(bookFile);
         if (!QFile::rename(partFile, bookFile))
-            book->DownloadError = Translate(QStringLiteral("Cannot write %s")).replace(QStringLiteral("%s"), bookFile);
+            book->DownloadError =
+                Translate(QStringLiteral("Cannot write %s")).replace(QStringLiteral("%s"), bookFile);
     }
     QFile::remove(partFile);
     Finish(book, book->DownloadError.isEmpty());
@@ -185,23 +186,4 @@ bool TBookDownloads::IsZippedBook(const QString& downloadedFile)
     } catch (const std::bad_alloc&) {
     }
     return false;
-}
-
-QString TBookDownloads::StoreDownloadedBook(const QString& downloadedFile, const QString& bookFile)
-{
-    if (!IsZippedBook(downloadedFile))
-        return Translate(QStringLiteral("The download is not a zipped FictionBook"));
-    // Written under a temporary name first, so a failure never leaves half a book file.
-    const QString partName = bookFile + QStringLiteral(".part");
-    QFile::remove(partName);
-    if (!QFile::rename(downloadedFile, partName) && !QFile::copy(downloadedFile, partName)) {
-        QFile::remove(partName);
-        return Translate(QStringLiteral("Cannot write %s")).replace(QStringLiteral("%s"), bookFile);
-    }
-    QFile::remove(bookFile);
-    if (!QFile::rename(partName, bookFile)) {
-        QFile::remove(partName);
-        return Translate(QStringLiteral("Cannot write %s")).replace(QStringLiteral("%s"), bookFile);
-    }
-    return {};
 }

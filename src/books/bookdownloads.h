@@ -36,10 +36,7 @@ public:
     // Call it before a book item is freed: no event reaches the book afterwards.
     void Cancel(TPloxaBook* book);
 
-    // Checks a downloaded file and moves it to the book file (copied when moving fails). An
-    // empty result means done; otherwise the reason, and no book file was written. Any thread.
-    static QString StoreDownloadedBook(const QString& downloadedFile, const QString& bookFile);
-    // The check alone: a zip archive holding a FictionBook of a size the parser accepts.
+    // The check of a download: a zip archive holding a FictionBook of a size the parser accepts.
     // Any thread.
     static bool IsZippedBook(const QString& downloadedFile);
 

@@ -61,7 +61,8 @@ QList<TBookDesc> BooksOfAuthorPage(const QString& authorPage, const QString& sit
             const QRegularExpressionMatch link = downloadLink.match(line, title.capturedEnd() + 1);
             if (!link.hasMatch())
                 break;
-            books.append({authorName, PlainText(title.captured(1)), siteRoot + QLatin1Char('/') + link.captured(1)});
+            books.append(
+                {authorName, PlainText(title.captured(1)), siteRoot + QLatin1Char('/') + link.captured(1)});
             from = link.capturedEnd();
         }
     }

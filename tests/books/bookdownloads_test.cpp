@@ -139,10 +139,14 @@ TEST_F(BookDownloadsTest, CancelWhileTheDownloadIsCheckedLeavesNoFile)
     const QString text = QStringLiteral("<p>%1</p>").arg(QString("word ").repeated(200));
     const QByteArray large = BookXml("Large", "<section>" + text.repeated(50000) + "</section>").toUtf8();
     const TReferenceLibrary library({{"Ann Lee", {{"Large", ZipBytes({{"large.fb2", large}})}}}});
-    TTestHttpServer server(TTestHttpServer::EScheme::Http, [&](httplib::Server& routes) { library.Install(routes); });
-    TPloxaBook* book = FileBook("Checked", server.Url(QStringLiteral("/b/%1/download").arg(library.BookId(0, 0))));
+    TTestHttpServer server(TTestHttpServer::EScheme::Http,
+                           [&](httplib::Server& routes) { library.Install(routes); });
+    TPloxaBook* book =
+        FileBook("Checked", server.Url(QStringLiteral("/b/%1/download").arg(library.BookId(0, 0))));
     ASSERT_TRUE(Downloads.Download(book));
-    const auto partFiles = [&] { return QDir(MediaFolder()).entryList({"*.part"}, QDir::Files | QDir::Hidden); };
+    const auto partFiles = [&] {
+        return QDir(MediaFolder()).entryList({"*.part"}, QDir::Files | QDir::Hidden);
+    };
     ASSERT_TRUE(WaitFor([&] { return !partFiles().isEmpty() || !TBookDownloads::IsActive(*book); }, 20000));
     if (partFiles().isEmpty())
         GTEST_SKIP() << "the check ended before the test saw it";

@@ -53,9 +53,11 @@ TEST(BookSitePages, AuthorPagesYieldTheirBooks)
          "<a href=/b/2/download>x</a> <a href=/b/3>No link</a>",
          {{"Ann", "Road", Root + "/b/1/download"}, {"Ann", "Sea", Root + "/b/2/download"}}},
         {"a title needs something before its link",
-         "<h1 class=\"title\">Ann</h1><a href=/b/1>Road</a><a href=/b/1/download>x</a>", {}},
+         "<h1 class=\"title\">Ann</h1><a href=/b/1>Road</a><a href=/b/1/download>x</a>",
+         {}},
         {"a long line of titles without links",
-         "<h1 class=\"title\">Ann</h1>" + QString("<a href=/b/1>Road</a> ").repeated(20000), {}},
+         "<h1 class=\"title\">Ann</h1>" + QString("<a href=/b/1>Road</a> ").repeated(20000),
+         {}},
     };
     for (const TCase& c : cases)
         EXPECT_EQ(BooksOfAuthorPage(c.Page, Root), c.Expected) << c.Name;

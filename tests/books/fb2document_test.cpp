@@ -108,15 +108,18 @@ TEST_F(FB2DocumentTest, TurnsTheBodyIntoHtml)
     EXPECT_EQ(image.ImageType, "imageType");
     ASSERT_EQ(body.Sections.size(), 2u);
     EXPECT_EQ(body.Sections[0].Sections.at(0).Level, 3);
-    EXPECT_EQ(body.ToHtml().toStdString(), QStringLiteral("<h1><p>Дорога</p></h1>"
-                                            "<blockquote><i><p>To be</p><p>or not</p></i>"
-                                            "<p align=\"right\">W. S.</p></blockquote><p align=\"center\"><img src=\"#pic.png\"></p>"
-                                            "<h2><p>Chapter One</p></h2>"
-                                            "<p>Hello <em>big</em> world.</p><p>Tom &amp; Jerry &lt;3</p>"
-                                            "<h3>* * *</h3><br clear=\"all\">"
-                                            "<i><p style=\"margin-left:2em\">Line one<br>Line two<br></p></i>"
-                                            "<h3><p>Chapter 1.1</p></h3><p>Deep <a href=\"#n1\">text</a>.</p><h4>Deeper</h4>"
-                                            "<p>Untitled section.</p>").toStdString());
+    EXPECT_EQ(body.ToHtml().toStdString(),
+              QStringLiteral(
+                  "<h1><p>Дорога</p></h1>"
+                  "<blockquote><i><p>To be</p><p>or not</p></i>"
+                  "<p align=\"right\">W. S.</p></blockquote><p align=\"center\"><img src=\"#pic.png\"></p>"
+                  "<h2><p>Chapter One</p></h2>"
+                  "<p>Hello <em>big</em> world.</p><p>Tom &amp; Jerry &lt;3</p>"
+                  "<h3>* * *</h3><br clear=\"all\">"
+                  "<i><p style=\"margin-left:2em\">Line one<br>Line two<br></p></i>"
+                  "<h3><p>Chapter 1.1</p></h3><p>Deep <a href=\"#n1\">text</a>.</p><h4>Deeper</h4>"
+                  "<p>Untitled section.</p>")
+                  .toStdString());
 }
 
 TEST_F(FB2DocumentTest, ConvertsContentMarkup)

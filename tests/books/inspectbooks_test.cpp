@@ -81,7 +81,8 @@ TEST_F(InspectBooksTest, SearchFilesTheHitsAndDownloadStoresTheParsedBook)
     EXPECT_EQ(book["is_cover_image"].toInt(), 1);
     const QString file = book["file"].toString();
     EXPECT_TRUE(file.startsWith(QDir(Home.path()).absolutePath() + "/")) << file.toStdString();
-    EXPECT_TRUE(file.endsWith(QStringLiteral(" - %1.fb2.zip").arg(bookIds.value("Road")))) << file.toStdString();
+    EXPECT_TRUE(file.endsWith(QStringLiteral(" - %1.fb2.zip").arg(bookIds.value("Road"))))
+        << file.toStdString();
     EXPECT_TRUE(QFile::exists(file));
 
     // A page instead of a book: a clear error, no file.

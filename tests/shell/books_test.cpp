@@ -18,9 +18,9 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QImage>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -235,19 +235,24 @@ TEST(BookReaderPage, WidePicturesAreScaledDownAndTheCoverSitsBesideTheTitle)
     wide.save(&buffer, "PNG");
     QTemporaryDir dir;
     const QString book = dir.filePath("w.fb2");
-    WriteFile(book, "<?xml version=\"1.0\" encoding=\"utf-8\"?><FictionBook "
-                    "xmlns=\"http://www.gribuse.info/fictionbook/2.0\" xmlns:l=\"http://www.w3.org/1999/xlink\">"
-                    "<description><title-info><book-title>Wide</book-title><coverpage><image l:href=\"#c\"/>"
-                    "</coverpage></title-info></description><body><p>x<image l:href=\"#c\"/></p></body>"
-                    "<binary id=\"c\" content-type=\"image/png\">" + png.toBase64() + "</binary></FictionBook>");
+    WriteFile(book,
+              "<?xml version=\"1.0\" encoding=\"utf-8\"?><FictionBook "
+              "xmlns=\"http://www.gribuse.info/fictionbook/2.0\" xmlns:l=\"http://www.w3.org/1999/xlink\">"
+              "<description><title-info><book-title>Wide</book-title><coverpage><image l:href=\"#c\"/>"
+              "</coverpage></title-info></description><body><p>x<image l:href=\"#c\"/></p></body>"
+              "<binary id=\"c\" content-type=\"image/png\">" +
+                  png.toBase64() + "</binary></FictionBook>");
     TFB2Document document;
     document.ExtractFolder = dir.filePath("x/");
     document.LoadFromFile(book);
     const QString page = BookReaderPage(document, "Serif");
     const QString url = QUrl::fromLocalFile(document.BinaryById("c")->FileName).toString(QUrl::FullyEncoded);
-    EXPECT_TRUE(page.contains("<td><img src=\"" + url + "\" width=\"200\" height=\"50\"></td>"
-                              "<td valign=\"top\" style=\"padding-left:10px\"><span")) << page.toStdString();
-    EXPECT_TRUE(page.contains("x<img src=\"" + url + "\" width=\"560\" height=\"140\">")) << page.toStdString();
+    EXPECT_TRUE(page.contains("<td><img src=\"" + url +
+                              "\" width=\"200\" height=\"50\"></td>"
+                              "<td valign=\"top\" style=\"padding-left:10px\"><span"))
+        << page.toStdString();
+    EXPECT_TRUE(page.contains("x<img src=\"" + url + "\" width=\"560\" height=\"140\">"))
+        << page.toStdString();
 }
 
 TEST(BookSearchDialog, FindListsTheHitsAndDownloadReturnsTheTickedOnes)

@@ -39,16 +39,19 @@ QByteArray ZippedBook()
 {
     QString body;
     for (int n = 0; n < 300; ++n)
-        body += QStringLiteral("<p>Line %1 of the road, long enough to wrap in a small reader window.</p>").arg(n);
-    const QString png = "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==";
+        body += QStringLiteral("<p>Line %1 of the road, long enough to wrap in a small reader window.</p>")
+                    .arg(n);
+    const QString png =
+        "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==";
     const QString xml =
-        QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><FictionBook "
-                       "xmlns=\"http://www.gribuse.info/fictionbook/2.0\" xmlns:l=\"http://www.w3.org/1999/xlink\">"
-                       "<description><title-info><book-title>Road</book-title><author><first-name>Ann</first-name>"
-                       "<last-name>Lee</last-name></author><annotation><p>A long way home.</p></annotation>"
-                       "<coverpage><image l:href=\"#cover.png\"/></coverpage></title-info></description>"
-                       "<body><section>%1</section></body>"
-                       "<binary id=\"cover.png\" content-type=\"image/png\">%2</binary></FictionBook>")
+        QStringLiteral(
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?><FictionBook "
+            "xmlns=\"http://www.gribuse.info/fictionbook/2.0\" xmlns:l=\"http://www.w3.org/1999/xlink\">"
+            "<description><title-info><book-title>Road</book-title><author><first-name>Ann</first-name>"
+            "<last-name>Lee</last-name></author><annotation><p>A long way home.</p></annotation>"
+            "<coverpage><image l:href=\"#cover.png\"/></coverpage></title-info></description>"
+            "<body><section>%1</section></body>"
+            "<binary id=\"cover.png\" content-type=\"image/png\">%2</binary></FictionBook>")
             .arg(body, png);
     QTemporaryDir dir;
     WriteZip(dir.filePath("road.fb2.zip"), {{"road.fb2", xml.toUtf8()}});
@@ -135,7 +138,8 @@ TEST(BooksWindowTest, FindDownloadReadAndComeBack)
     actions[ECommand::ActDownloadBook]->trigger();
     EXPECT_TRUE(book->BookQueued || book->BookDownloading || book->IsDownloaded());
     ASSERT_TRUE(WaitFor([&] { return book->IsDownloaded() && book->CoverState == 1; }, 20000))
-        << book->DownloadError.toStdString() << " downloaded " << book->IsDownloaded() << " queued " << book->BookQueued << " downloading " << book->BookDownloading << " cover " << book->CoverState;
+        << book->DownloadError.toStdString() << " downloaded " << book->IsDownloaded() << " queued "
+        << book->BookQueued << " downloading " << book->BookDownloading << " cover " << book->CoverState;
     EXPECT_TRUE(book->HasCoverFile());
     EXPECT_TRUE(book->Annotation.contains("A long way home."));
     EXPECT_TRUE(book->BookFileName().startsWith(home.Path()));

@@ -30,7 +30,7 @@ namespace {
 const QString Section = QStringLiteral("BookReaderPosition");
 constexpr int MinFontSize = 6;
 constexpr int MaxFontSize = 48;
-}
+} // namespace
 
 TFrmFB2Viewer::TFrmFB2Viewer(const QString& extractFolder, const QString& bookFile, TIniFile& ini,
                              const TReaderLook& look)

@@ -183,7 +183,9 @@ TEST_F(BookReaderTest, APlacementWiderThanTheDesktopIsIgnored)
     Ini.WriteInteger("BookReaderPosition", "Width", desktop.width() + 100);
     Ini.WriteInteger("BookReaderPosition", "Height", 300);
     TFrmFB2Viewer reader(Home.File("cache/"), BookFile, Ini, TReaderLook());
-    EXPECT_EQ(reader.size(), reader.minimumSize());
+    EXPECT_EQ(reader.height(), qMax(reader.minimumHeight(), desktop.height() * 3 / 4));
+    EXPECT_LE(reader.width(), qMax(reader.minimumWidth(), desktop.width()));
+    EXPECT_EQ(reader.geometry().center(), desktop.center());
 
     Ini.WriteInteger("BookReaderPosition", "Width", 450);
     TFrmFB2Viewer placed(Home.File("cache/"), BookFile, Ini, TReaderLook());

@@ -50,7 +50,8 @@ TFrmFB2Viewer::TFrmFB2Viewer(const QString& extractFolder, const QString& bookFi
             Browser->scrollToAnchor(url.fragment());
     });
     Bar = new QProgressBar(this);
-    Bar->setRange(0, 0);
+    // A range of its own from the start: an empty one would show a busy animation.
+    Bar->setRange(0, 1);
     Bar->setTextVisible(false);
     Bar->setMaximumHeight(10);
     Bar->setMouseTracking(true);
@@ -103,7 +104,7 @@ void TFrmFB2Viewer::ShowBook(const TFB2Document& document)
     LayOutWholeBook();
     Saved = ReadPosition(PositionFileName(BookFile));
     ScrollToPosition(Saved);
-    Bar->setRange(0, Browser->verticalScrollBar()->maximum());
+    UpdateBar();
     const QString caption = Translate(QStringLiteral("%s - Book Reader - %s"));
     setWindowTitle(
         QString(caption)
@@ -166,7 +167,7 @@ void TFrmFB2Viewer::SetBodyFont(const QString& family, int pointSize)
     Browser->document()->setDefaultFont(QFont(family, pointSize));
     LayOutWholeBook();
     ScrollToPosition(position);
-    Bar->setRange(0, Browser->verticalScrollBar()->maximum());
+    UpdateBar();
 }
 
 void TFrmFB2Viewer::Tick()
@@ -177,7 +178,16 @@ void TFrmFB2Viewer::Tick()
     if (position == LastSeen)
         StorePosition();
     LastSeen = position;
-    Bar->setValue(Browser->verticalScrollBar()->value());
+    UpdateBar();
+}
+
+void TFrmFB2Viewer::UpdateBar()
+{
+    // The range follows the layout, which changes with the window's size and the font. A book
+    // that fits the window shows as read to its end.
+    const QScrollBar* scroll = Browser->verticalScrollBar();
+    Bar->setRange(0, qMax(1, scroll->maximum()));
+    Bar->setValue(scroll->maximum() > 0 ? scroll->value() : 1);
     LblPosition->setText(QStringLiteral("%1%").arg(PercentShown()));
 }
 
@@ -248,7 +258,10 @@ void TFrmFB2Viewer::PlaceWindow()
         setGeometry(left, top, width, height);
         return;
     }
-    resize(minimumSize());
+    // No usable placement: a page-shaped window of three quarters of the desktop's height,
+    // centred (the bare minimum size is too small to read in).
+    const int pageHeight = qMax(minimumHeight(), desktop.height() * 3 / 4);
+    resize(qBound(minimumWidth(), pageHeight * 4 / 5, qMax(minimumWidth(), desktop.width())), pageHeight);
     move(desktop.center() - rect().center());
 }
 
@@ -267,7 +280,7 @@ void TFrmFB2Viewer::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     StorePlacement();
-    Bar->setRange(0, Browser->verticalScrollBar()->maximum());
+    UpdateBar();
 }
 
 void TFrmFB2Viewer::moveEvent(QMoveEvent* event)

@@ -60,6 +60,7 @@ protected:
 private:
     void Tick();
     void StorePosition();
+    void UpdateBar();
     void PlaceWindow();
     void StorePlacement();
 

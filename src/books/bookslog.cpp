@@ -1,3 +1,3 @@
 #include "books/bookslog.h"
 
-Q_LOGGING_CATEGORY(lcBooks, "ploxa.books", QtCriticalMsg)
+Q_LOGGING_CATEGORY(lcBooks, "ploxa.books", QtWarningMsg)

@@ -1,7 +1,6 @@
 #include "books/fb2document.h"
 
 #include "books/bookslog.h"
-
 #include "books/fb2archive.h"
 #include "books/fb2binaryfile.h"
 #include "books/fb2encoding.h"
@@ -59,6 +58,7 @@ TFB2Document::TFB2Document() : FallbackEncoding(fb2::SystemCodePage())
 void TFB2Document::Clear()
 {
     Body = TFB2Section();
+    NoteBodies.clear();
     Description = TFB2Description();
     Binaries.clear();
     Encoding.clear();
@@ -82,8 +82,12 @@ void TFB2Document::LoadFromFile(const QString& path)
             throw EFB2BookFormatError(QStringLiteral("The document has no root element"));
         if (const xmlNode* description = fb2::FirstChild(root, "description"))
             fb2::ReadDescription(description, Description);
-        if (const xmlNode* body = fb2::FirstChild(root, "body"))
-            fb2::ReadSection(body, 1, Body);
+        const QList<xmlNode*> bodies = fb2::Children(root, "body");
+        for (qsizetype index = 0; index < bodies.size(); ++index) {
+            if (index > 0)
+                NoteBodies.append(TFB2Section());
+            fb2::ReadSection(bodies.at(index), 1, index == 0 ? Body : NoteBodies.last());
+        }
         for (const xmlNode* element : fb2::Children(root, "binary")) {
             Binaries.append(TFB2Binary());
             TFB2Binary& binary = Binaries.last();

@@ -43,6 +43,8 @@ public:
     const TFB2Binary* CoverBinary() const;
 
     TFB2Section Body;
+    // The bodies after the first: footnotes and comments that the text links to.
+    QList<TFB2Section> NoteBodies;
     TFB2Description Description;
     QList<TFB2Binary> Binaries;
     // Set before loading: where images are written. Empty: decode only, write nothing.

@@ -1,5 +1,6 @@
 #include "books/fb2htmlwriter.h"
 
+#include "books/fb2richmarkup.h"
 #include "books/fb2xml.h"
 
 #include <cstring>
@@ -44,7 +45,7 @@ bool WrappingOf(const xmlNode* element, int level, TWrapping& wrapping)
         wrapping.Close = "</h" + heading + ">";
         return true;
     }
-    return false;
+    return RichMarkup(element, wrapping.Open, wrapping.Close);
 }
 
 void AppendEscaped(const xmlChar* content, QByteArray& html)
@@ -139,9 +140,17 @@ QString SectionContentHtml(const xmlNode* section, int level)
 {
     QByteArray html;
     TWrapping wrapping;
-    for (const xmlNode* child = section->children; child != nullptr; child = child->next)
-        if (child->type == XML_ELEMENT_NODE && WrappingOf(child, level, wrapping))
-            AppendElement(child, level, html);
+    for (const xmlNode* child = section->children; child != nullptr; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE || !WrappingOf(child, level, wrapping) || IsInlineMarkup(child))
+            continue;
+        // A picture between paragraphs stands on a line of its own, centred.
+        const bool picture = xmlStrcmp(child->name, reinterpret_cast<const xmlChar*>("image")) == 0;
+        if (picture)
+            html += "<p align=\"center\">";
+        AppendElement(child, level, html);
+        if (picture)
+            html += "</p>";
+    }
     return QString::fromUtf8(html);
 }
 

@@ -7,11 +7,11 @@
 
 namespace fb2 {
 
-// The content of a section at level: its "p", "emphasis", "poem", "subtitle", "cite",
+// The content of a section at level: its "p", "emphasis", "poem", "subtitle", "cite", "image",
 // "empty-line" and "table" children become HTML (a subtitle is a heading one level below the
-// section's); other children ("title", "epigraph", "image", "section"...) and loose text
-// are left out. Inside those elements everything is kept in document order: text escaped,
-// known elements translated, other elements reduced to their content.
+// section's); other children ("title", "epigraph", "section"...), inline markup and loose
+// text are left out. Inside those elements everything is kept in document order: text
+// escaped, known elements translated (fb2richmarkup.h), other elements reduced to their content.
 QString SectionContentHtml(const xmlNode* section, int level);
 
 // "<p>" + text + "</p>" for each "p" child (text plain and escaped); empty when there are

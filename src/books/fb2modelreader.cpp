@@ -118,6 +118,7 @@ void ReadDescription(const xmlNode* element, TFB2Description& description)
 void ReadSection(const xmlNode* element, int level, TFB2Section& section)
 {
     section.Level = level;
+    section.Id = Attribute(element, "id");
     if (const xmlNode* title = FirstChild(element, "title"))
         section.Title = ParagraphsHtml(title);
     for (const xmlNode* child : Children(element, "epigraph"))

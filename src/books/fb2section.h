@@ -15,15 +15,16 @@ struct TFB2Epigraph
 struct TFB2Section
 {
     QString Title; // HTML: the title's paragraphs
+    QString Id;    // "id": where links to this section (footnotes) lead
     std::vector<TFB2Section> Sections;
     QString Content; // HTML: the section's own paragraphs, poems, subtitles...
     int Level = 1;   // 1 for the body, one more for each nesting
     QList<TFB2Epigraph> Epigraphs;
     QList<TFB2Image> Images;
 
-    // The section and all its subsections as one HTML text: a heading of the section's level
-    // holding the title (when there is one), the content, then each subsection. Epigraphs
-    // and images are not part of it.
+    // The section and all its subsections as one HTML text: an anchor for its id, a heading
+    // of the section's level holding the title (when there is one), its epigraphs, the
+    // content (images in the text included), then each subsection.
     QString ToHtml() const;
     // Number of sections below this one, at any depth.
     int SectionCount() const;

@@ -54,6 +54,8 @@ public:
     int CoverState = 0;
     QString CoverImage;
     QString Annotation;
+    // Why the last download failed; empty when it did not. UI thread.
+    QString DownloadError;
     std::atomic<bool> BookDownloading{false};
     std::atomic<bool> BookQueued{false};
     std::atomic<int> DownloadTotal{0};

@@ -108,12 +108,18 @@ TEST_F(FB2DocumentTest, TurnsTheBodyIntoHtml)
     EXPECT_EQ(image.ImageType, "imageType");
     ASSERT_EQ(body.Sections.size(), 2u);
     EXPECT_EQ(body.Sections[0].Sections.at(0).Level, 3);
-    EXPECT_EQ(body.ToHtml(), QStringLiteral("<h1><p>Дорога</p></h1>"
-                                            "<h2><p>Chapter One</p></h2>"
-                                            "<p>Hello <em>big</em> world.</p><p>Tom &amp; Jerry &lt;3</p>"
-                                            "<h3>* * *</h3><br clear=\"all\"><i>Line oneLine two</i>"
-                                            "<h3><p>Chapter 1.1</p></h3><p>Deep text.</p><h4>Deeper</h4>"
-                                            "<p>Untitled section.</p>"));
+    EXPECT_EQ(body.ToHtml().toStdString(),
+              QStringLiteral(
+                  "<h1><p>Дорога</p></h1>"
+                  "<blockquote><i><p>To be</p><p>or not</p></i>"
+                  "<p align=\"right\">W. S.</p></blockquote><p align=\"center\"><img src=\"#pic.png\"></p>"
+                  "<h2><p>Chapter One</p></h2>"
+                  "<p>Hello <em>big</em> world.</p><p>Tom &amp; Jerry &lt;3</p>"
+                  "<h3>* * *</h3><br clear=\"all\">"
+                  "<i><p style=\"margin-left:2em\">Line one<br>Line two<br></p></i>"
+                  "<h3><p>Chapter 1.1</p></h3><p>Deep <a href=\"#n1\">text</a>.</p><h4>Deeper</h4>"
+                  "<p>Untitled section.</p>")
+                  .toStdString());
 }
 
 TEST_F(FB2DocumentTest, ConvertsContentMarkup)
@@ -128,11 +134,16 @@ TEST_F(FB2DocumentTest, ConvertsContentMarkup)
         {"<section><title><p>T</p></title><p>a</p><p>b</p></section>", "<h2><p>T</p></h2><p>a</p><p>b</p>"},
         {"<section><section><subtitle>s</subtitle></section></section>", "<h4>s</h4>"},
         {"<p>x</p><empty-line/><p>y</p>", "<p>x</p><br clear=\"all\"><p>y</p>"},
-        // Text and inline elements stay in document order; other elements keep their text only.
+        // Text and inline elements stay in document order; unknown elements keep their text only.
         {"<p>a <strong>b</strong> c <emphasis>d <emphasis>e</emphasis></emphasis> f</p>",
-         "<p>a b c <em>d <em>e</em></em> f</p>"},
-        {"<cite><p>q</p><text-author>who</text-author></cite>", "<cite><p>q</p>who</cite>"},
-        {"<table><tr><td>1</td><td>2</td></tr></table>", "<table>12</table>"},
+         "<p>a <b>b</b> c <em>d <em>e</em></em> f</p>"},
+        {"<cite><p>q</p><text-author>who</text-author></cite>",
+         "<cite><p>q</p><p align=\"right\"><i>who</i></p></cite>"},
+        {"<table><tr><td>1</td><td>2</td></tr></table>", "<table><tr><td>1</td><td>2</td></tr></table>"},
+        // Epigraphs follow the section's title, their author escaped and set to the right.
+        {"<section><title><p>T</p></title><epigraph><p>e</p><text-author>A &amp; B</text-author></epigraph>"
+         "<p>x</p></section>",
+         "<h2><p>T</p></h2><blockquote><i><p>e</p></i><p align=\"right\">A &amp; B</p></blockquote><p>x</p>"},
         // Loose text and unknown elements at the top of a section are left out.
         {"loose <strong>bold</strong><p>kept</p>", "<p>kept</p>"},
         // Markup-like text is escaped, CDATA is text.

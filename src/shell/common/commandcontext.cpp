@@ -22,7 +22,9 @@ bool CanStartDownload(const TPloxaCustomItem* item)
     }
     if (item->Kind() == EItemKind::Book) {
         const auto* book = static_cast<const TPloxaBook*>(item);
-        return !book->IsDownloaded() && !book->BookDownloading.load() && !book->BookQueued.load();
+        // A book filed without an address has nothing to fetch.
+        return !book->Url.isEmpty() && !book->IsDownloaded() && !book->BookDownloading.load() &&
+               !book->BookQueued.load();
     }
     return false;
 }

@@ -1,5 +1,6 @@
 #include "shell/lists/rowcontent.h"
 
+#include "items/ploxabook.h"
 #include "items/ploxacustomitem.h"
 #include "items/ploxacustommediafolder.h"
 #include "items/ploxafavoritecategory.h"
@@ -7,6 +8,7 @@
 #include "items/ploxaobjects.h"
 #include "items/ploxarssarticle.h"
 #include "items/ploxarsschannel.h"
+#include "shell/books/bookrowcontent.h"
 #include "storage/datamanager.h"
 #include "util/textutils.h"
 #include "util/translate.h"
@@ -171,6 +173,7 @@ TRowContent CategoryRowContent(const TPloxaCustomItem* item, const TRowContext& 
         break;
     case EItemKind::BookAuthor:
         content.Icon = recent ? EIcon::Recent : EIcon::Author;
+        FillBookAuthorRow(item, content);
         break;
     case EItemKind::MediaPlayList:
         content.Icon = EIcon::Playlist;
@@ -280,7 +283,7 @@ TRowContent ItemRowContent(const TPloxaCustomItem* item, const TRowContext& cont
         ArticleRow(static_cast<const TPloxaRSSArticle*>(item), context, content);
         break;
     case EItemKind::Book:
-        content.Icon = EIcon::Book;
+        FillBookRow(static_cast<const TPloxaBook*>(item), content);
         break;
     default:
         break;
@@ -290,6 +293,8 @@ TRowContent ItemRowContent(const TPloxaCustomItem* item, const TRowContext& cont
 
 int RowExtraLines(const TPloxaCustomItem* item, bool categoryList)
 {
+    if (item->Kind() == EItemKind::Book || item->Kind() == EItemKind::BookAuthor)
+        return BookRowExtraLines(item, categoryList);
     if (item->Kind() == EItemKind::RSSChannel && categoryList) {
         const auto* channel = static_cast<const TPloxaRSSChannel*>(item);
         return (channel->IsDownloading() ? 1 : 0) + (channel->Refreshing.load() ? 1 : 0);

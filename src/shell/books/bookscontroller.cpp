@@ -149,6 +149,10 @@ QList<TPloxaBook*> TBooksController::BooksOfSelectedAuthors() const
 void TBooksController::ActSearchBookExecute()
 {
     TFrmBookSearch dialog(*Ctx.Workers.BookSearchDownloadManager, BookSiteRoot(), &Ctx.Window);
+    dialog.Searched = [this](const QString& query) {
+        if (Ctx.TrackUsage)
+            Ctx.TrackUsage(QStringLiteral("search_book"), query);
+    };
     Ctx.Nav.SetListsEnabled(false);
     const bool accepted = dialog.exec() == QDialog::Accepted;
     Ctx.Nav.SetListsEnabled(true);

@@ -76,6 +76,8 @@ void TFrmBookSearch::Find()
     LstBooks->clear();
     if (!Locator->Search(EdtQuery->text()))
         return;
+    if (Searched)
+        Searched(EdtQuery->text());
     SetBusy(true);
     LblStatus->setText(Translate(QStringLiteral("Looking for a book...")));
 }

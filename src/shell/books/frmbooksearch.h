@@ -6,6 +6,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -32,6 +34,9 @@ public:
     QString StatusText() const;
     void Find();
     void SetAllChecked(bool checked);
+
+    // A search started with this query (the usage report).
+    std::function<void(const QString& query)> Searched;
 
 protected:
     void reject() override;

@@ -194,10 +194,11 @@ void TFrmMain::CreateFeatures()
                                                    [this] { RestoreAndBringToFront(); }};
     PlayerPart = new TPlayerFeature(*Context, *PlayerCtl, playerParts, this);
     Stations = new TStationsController(*Context, this);
+    FeedsPart = new TFeedsController(*Context, this);
     Features = {PlayerPart,
                 Stations,
                 new TFavoritesController(*Context, this),
-                new TFeedsController(*Context, this),
+                FeedsPart,
                 new TBooksController(*Context, this),
                 new TSitesController(*Context, this)};
     for (TShellFeature* feature : Features)
@@ -224,8 +225,6 @@ void TFrmMain::WireFrame()
     connect(Nav, &TNavigator::ActionsChanged, this, &TFrmMain::UpdateActions);
     connect(Nav, &TNavigator::ItemSelected, this, [this] { Timers->TimerRenderItemDescription->start(); });
     connect(Nav, &TNavigator::ItemActivated, this, &TFrmMain::OnItemActivated);
-    // Marking read belongs to the feeds; until they handle it there is nothing to mark.
-    connect(Nav, &TNavigator::MarkReadRequested, this, &TFrmMain::UpdateActions);
 }
 
 void TFrmMain::RegisterHotKeys()
@@ -283,9 +282,11 @@ void TFrmMain::StartTimers()
     connect(Timers->SchedulerTimer, &QTimer::timeout, this, &TFrmMain::OnSchedulerTick);
     connect(Timers->TimerRenderItemDescription, &QTimer::timeout, this,
             [this] { Description->RenderDescription(); });
-    // The feed and site refreshes arrive with their features; the timers keep their rhythm.
-    connect(Timers->RSSRefreshTimer, &QTimer::timeout, this,
-            [this] { TShellTimers::Rearm(Timers->RSSRefreshTimer, FeedRefreshPeriod(RssRefreshFrequency)); });
+    connect(Timers->RSSRefreshTimer, &QTimer::timeout, this, [this] {
+        FeedsPart->RefreshAllChannels();
+        TShellTimers::Rearm(Timers->RSSRefreshTimer, FeedRefreshPeriod(RssRefreshFrequency));
+    });
+    // The site refresh arrives with its feature; the timer keeps its rhythm.
     connect(Timers->TimerSitesRefresh, &QTimer::timeout, this,
             [this] { TShellTimers::Rearm(Timers->TimerSitesRefresh, TimerInterval::SitesPeriod); });
     connect(Timers->VersionCheckTimer, &QTimer::timeout, this,

@@ -21,6 +21,7 @@ class TBackgroundWorkers;
 class TDataManager;
 class TDescriptionPresenter;
 class TDetailsLoader;
+class TFeedsController;
 class TGlobalHotKeys;
 class TIconImageCache;
 class TIniFile;
@@ -141,6 +142,7 @@ private:
     std::vector<TShellFeature*> Features;
     TStationsController* Stations = nullptr;
     TPlayerFeature* PlayerPart = nullptr;
+    TFeedsController* FeedsPart = nullptr;
 
     TMainWidgets W;
     std::unique_ptr<TPageImages> PageImages;

@@ -100,9 +100,13 @@ protected:
     // A channel row stored before the window starts, as a home where it is subscribed.
     int Subscribe(const std::string& name, const QString& rule = {}, bool autoDownload = false)
     {
+        return SubscribeAt(QStringLiteral("/feed/") + QString::fromStdString(name), rule, autoDownload);
+    }
+    int SubscribeAt(const QString& path, const QString& rule = {}, bool autoDownload = false)
+    {
         TDataManager db(nullptr, Home.Path(), 1033);
         TRssChannelRecord record;
-        record.RssUrl = Server.Url(QStringLiteral("/feed/") + QString::fromStdString(name));
+        record.RssUrl = Server.Url(path);
         record.NotificationRule = rule;
         record.RefreshFrequency = 0;
         const int id = db.AddRssChannel(record);
@@ -315,4 +319,40 @@ TEST_F(FeedsWindowTest, TheAddChannelWindowSubscribesAndFetches)
     ASSERT_EQ(channel->Kind(), EItemKind::RSSChannel);
     EXPECT_TRUE(
         WaitFor([&] { return channel->Name == "Added feed" && Nav().ItemModel()->ValidRows() == 1; }, Slow));
+}
+
+TEST_F(FeedsWindowTest, AFeedAskingForCredentialsGetsThemFromTheLoginWindow)
+{
+    TPloxaRSSChannel* channel =
+        StartWithChannel(SubscribeAt(QStringLiteral("/auth?user=me&password=secret")));
+    ASSERT_TRUE(channel);
+
+    int asked = 0;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog || dialog->objectName() != "FrmRSSLogin")
+            return;
+        ++asked;
+        dialog->findChild<QLineEdit*>(QStringLiteral("EdtLogin"))->setText("me");
+        dialog->findChild<QLineEdit*>(QStringLiteral("EdtPassword"))->setText("secret");
+        dialog->findChild<QPushButton*>(QStringLiteral("BtnOk"))->click();
+    });
+    answer.start(20);
+    FireRefreshTimer();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            for (const auto& request : Server.RequestsTo("/auth"))
+                if (!request.Header("Authorization").isEmpty())
+                    return true;
+            return false;
+        },
+        Slow));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(channel->AuthLogin, "me");
+    EXPECT_EQ(channel->AuthPassword, "secret");
+    EXPECT_EQ(
+        Stored(QStringLiteral("SELECT COUNT(*) FROM ploxa_rss_channel WHERE auth_login = 'me' AND id = ?"),
+               channel->Id),
+        1);
 }

@@ -195,12 +195,13 @@ void TFrmMain::CreateFeatures()
     PlayerPart = new TPlayerFeature(*Context, *PlayerCtl, playerParts, this);
     Stations = new TStationsController(*Context, this);
     FeedsPart = new TFeedsController(*Context, this);
+    SitesPart = new TSitesController(*Context, this);
     Features = {PlayerPart,
                 Stations,
                 new TFavoritesController(*Context, this),
                 FeedsPart,
                 new TBooksController(*Context, this),
-                new TSitesController(*Context, this)};
+                SitesPart};
     for (TShellFeature* feature : Features)
         feature->RegisterCommands(*Acts);
     Acts->SetHandler(ECommand::ActRestoreSmall, [this] { RestoreAndBringToFront(); });
@@ -286,9 +287,10 @@ void TFrmMain::StartTimers()
         FeedsPart->RefreshAllChannels();
         TShellTimers::Rearm(Timers->RSSRefreshTimer, FeedRefreshPeriod(RssRefreshFrequency));
     });
-    // The site refresh arrives with its feature; the timer keeps its rhythm.
-    connect(Timers->TimerSitesRefresh, &QTimer::timeout, this,
-            [this] { TShellTimers::Rearm(Timers->TimerSitesRefresh, TimerInterval::SitesPeriod); });
+    connect(Timers->TimerSitesRefresh, &QTimer::timeout, this, [this] {
+        SitesPart->RefreshAllSites();
+        TShellTimers::Rearm(Timers->TimerSitesRefresh, TimerInterval::SitesPeriod);
+    });
     connect(Timers->VersionCheckTimer, &QTimer::timeout, this,
             [this] { Timers->VersionCheckTimer->setInterval(TimerInterval::VersionCheckPeriod); });
     CreateDescriptionPages();

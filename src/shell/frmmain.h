@@ -37,6 +37,7 @@ class TPloxaObjects;
 class TShellActions;
 class TShellFeature;
 class TShellTimers;
+class TSitesController;
 class TSingleInstance;
 class TStationsController;
 class TTrayController;
@@ -143,6 +144,7 @@ private:
     TStationsController* Stations = nullptr;
     TPlayerFeature* PlayerPart = nullptr;
     TFeedsController* FeedsPart = nullptr;
+    TSitesController* SitesPart = nullptr;
 
     TMainWidgets W;
     std::unique_ptr<TPageImages> PageImages;

@@ -21,6 +21,7 @@
 #include "shell/feeds/frmaddfeed.h"
 #include "shell/feeds/frmrsslogin.h"
 #include "shell/lists/navigator.h"
+#include "shell/notify/noticeboard.h"
 #include "storage/feedstore.h"
 #include "util/translate.h"
 
@@ -72,7 +73,7 @@ TFeedsController::TFeedsController(const TShellContext& context, QObject* parent
                                                  *context.Workers.FeedFetchDownloadManager)),
       Podcasts(std::make_unique<TPodcastDownloads>(*context.Workers.EnclosureDownloadManager)),
       Icons(std::make_unique<TSiteIcons>(*context.Workers.IconDownloadManager)),
-      KeywordNotices(std::make_unique<TFeedNotices>(context.Db, context.Folders.ResourcesFolder))
+      Board(std::make_unique<TNoticeBoard>(context.Db))
 {
     WireIcons();
     WireRefresh();
@@ -161,7 +162,7 @@ void TFeedsController::Shutdown()
 {
     // Completions waiting for the UI thread are dropped before the managers stop.
     FeedRefresh->Shutdown();
-    KeywordNotices->CloseAll();
+    Board->CloseAll();
 }
 
 // ---- Refresh -------------------------------------------------------------------------------
@@ -258,7 +259,7 @@ void TFeedsController::AnnounceNewArticles(TPloxaRSSChannel* channel)
     int loaded = 0;
     for (const TPloxaCustomItem* child : channel->Children.Snapshot())
         loaded += child->Id > lastMaxId ? 1 : 0;
-    KeywordNotices->Show(TakeKeywordNotices(channel, pending, loaded));
+    ShowKeywordNotices(*Board, Ctx.Folders.ResourcesFolder, TakeKeywordNotices(channel, pending, loaded));
     // The first fill of a channel brings its whole back catalogue; only later episodes are
     // fetched by themselves.
     if (lastMaxId > 0 && Podcasts->DownloadNewArticles(channel, *Store) > 0)

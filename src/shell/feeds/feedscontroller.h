@@ -13,9 +13,9 @@
 #include <functional>
 #include <memory>
 
-class TFeedNotices;
 class TFeedRefresh;
 class TFeedStore;
+class TNoticeBoard;
 class TPodcastDownloads;
 class TPloxaCustomItem;
 class TPloxaRSSChannel;
@@ -50,7 +50,7 @@ public:
     void ActSaveAudioPodcastAsExecute();
 
     TFeedRefresh& Refresh() const { return *FeedRefresh; }
-    TFeedNotices& Notices() const { return *KeywordNotices; }
+    TNoticeBoard& Notices() const { return *Board; }
 
     // The save dialog of "Save audio podcast as" (empty when cancelled); a file dialog by default.
     std::function<QString(const QString& suggested)> ChooseSaveFile;
@@ -72,7 +72,7 @@ private:
     std::unique_ptr<TFeedRefresh> FeedRefresh;
     std::unique_ptr<TPodcastDownloads> Podcasts;
     std::unique_ptr<TSiteIcons> Icons;
-    std::unique_ptr<TFeedNotices> KeywordNotices;
+    std::unique_ptr<TNoticeBoard> Board;
     // Channels the user asked to refresh: their errors are shown in the status bar.
     QSet<int> AskedFor;
 };

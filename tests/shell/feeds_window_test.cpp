@@ -5,6 +5,7 @@
 #include "items/ploxaobjects.h"
 #include "items/ploxarssarticle.h"
 #include "items/ploxarsschannel.h"
+#include "shell/common/backgroundworkers.h"
 #include "shell/common/shellactions.h"
 #include "shell/frmmain.h"
 #include "shell/lists/itemlistmodel.h"
@@ -136,6 +137,11 @@ protected:
     // What the refresh timer does when it fires.
     void FireRefreshTimer()
     {
+        // A feed still being fetched is not queued twice: the next refresh waits for the last.
+        for (TDownloadManager* manager : {Window->Workers().FeedRefreshDownloadManager.get(),
+                                          Window->Workers().FeedFetchDownloadManager.get()})
+            ASSERT_TRUE(
+                WaitFor([&] { return manager->RunningCount() == 0 && manager->WaitingCount() == 0; }, Slow));
         auto* timer = Window->findChild<QTimer*>(QStringLiteral("RSSRefreshTimer"));
         ASSERT_TRUE(timer);
         timer->start(0);

@@ -1,10 +1,11 @@
 // Watched sites in the main window on the offscreen platform, against a page served on
-// loopback: the add-site window stores a site and shows it in the favourites, the site timer
-// learns its title silently at the first check and announces the next change in a
+// loopback: the add-site window stores a site, shows it in the favourites and checks it at
+// once, learning its title silently; the site timer announces the next change in a
 // notification window; the window refuses a blank name and completes a bare address.
 #include "items/ploxafavoritecategory.h"
 #include "items/ploxaobjects.h"
 #include "items/ploxasite.h"
+#include "shell/common/backgroundworkers.h"
 #include "shell/common/shellactions.h"
 #include "shell/frmmain.h"
 #include "shell/lists/navigator.h"
@@ -78,19 +79,22 @@ TEST(SitesWindowTest, AnAddedSiteIsLearntThenItsChangeAnnounced)
     EXPECT_EQ(window->Navigator().SelectedCategory()->Id, FavoriteCategory::Sites);
     EXPECT_TRUE(site->MonitorChanges);
 
-    auto* timer = window->findChild<QTimer*>("TimerSitesRefresh");
-    ASSERT_TRUE(timer);
-    timer->start(0);
+    // A new site is checked at once; the first check only learns the page.
     ASSERT_TRUE(WaitFor([&] { return site->MetaTitle == "Shop front"; }, 20000));
     EXPECT_EQ(site->Description, "Prices");
     EXPECT_EQ(
         window->Data().ScalarInt("SELECT COUNT(*) FROM ploxa_site_history WHERE site_id = ?", {site->Id}), 1);
-    EXPECT_TRUE(NotifyWindows().isEmpty()) << "the first check only learns the page";
+    EXPECT_TRUE(NotifyWindows().isEmpty());
 
     {
         std::lock_guard guard(lock);
         page.replace("1", "2");
     }
+    // A page still being fetched is not queued twice: the next check waits for the first.
+    TDownloadManager& sites = *window->Workers().SiteDownloadManager;
+    ASSERT_TRUE(WaitFor([&] { return sites.RunningCount() == 0 && sites.WaitingCount() == 0; }, 20000));
+    auto* timer = window->findChild<QTimer*>("TimerSitesRefresh");
+    ASSERT_TRUE(timer);
     timer->start(0);
     ASSERT_TRUE(WaitFor([] { return !NotifyWindows().isEmpty(); }, 20000));
     EXPECT_EQ(NotifyWindows().first()->Caption(), "Changed: Shop");

@@ -65,7 +65,9 @@ void TSitesController::ActAddSiteExecute()
     TPloxaSite* site = SiteCheck->LoadSite(dialog.SiteId());
     if (!site)
         return;
-    // The first check comes with the next timer tick; the list shows the site at once.
+    // Checked at once rather than at the next tick of the half-hourly timer: the user wants to
+    // see the site's title and description now.
+    SiteCheck->RefreshSites(false, site);
     Ctx.Nav.ChangeWorkMode(EWorkMode::Favorites, FavoriteCategory::Sites);
     Ctx.Nav.RenderCategories(FavoriteCategory::Sites);
     Ctx.Nav.RenderItems();

@@ -10,6 +10,7 @@
 #include "shell/frmmain.h"
 #include "shell/lists/itemlistmodel.h"
 #include "shell/lists/navigator.h"
+#include "shell/lists/rowcontent.h"
 #include "shell/notify/frmnotify.h"
 #include "storage/datamanager.h"
 #include "storage/feedstore.h"
@@ -361,4 +362,20 @@ TEST_F(FeedsWindowTest, AFeedAskingForCredentialsGetsThemFromTheLoginWindow)
         Stored(QStringLiteral("SELECT COUNT(*) FROM ploxa_rss_channel WHERE auth_login = 'me' AND id = ?"),
                channel->Id),
         1);
+}
+
+TEST_F(FeedsWindowTest, AFailedRefreshShowsItsErrorOnTheChannelUntilTheNextSuccess)
+{
+    TPloxaRSSChannel* channel = StartWithChannel(Subscribe("later"));
+    ASSERT_TRUE(channel);
+    FireRefreshTimer();
+    ASSERT_TRUE(WaitFor([&] { return !channel->RefreshError.isEmpty(); }, Slow));
+    EXPECT_TRUE(channel->RefreshError.contains("404")) << channel->RefreshError.toStdString();
+    EXPECT_EQ(RowExtraLines(channel, true), 1);
+    EXPECT_EQ(channel->TotalCount.load(), 0);
+
+    Serve("later", Rss("Later", {{"first"}}));
+    FireRefreshTimer();
+    ASSERT_TRUE(WaitFor([&] { return channel->RefreshError.isEmpty() && channel->Name == "Later"; }, Slow));
+    EXPECT_EQ(RowExtraLines(channel, true), 0);
 }

@@ -45,6 +45,8 @@ public:
     std::atomic<bool> Refreshing{false};
     std::atomic<int> RefreshReceived{0};
     std::atomic<int> RefreshTotal{0};
+    // Why the last refresh failed, for the channel's row; empty after a success. UI thread.
+    QString RefreshError;
 
 private:
     int LoadArticles(const QString& sql, const QVariantList& params, int limit, bool applyRules);

@@ -212,18 +212,21 @@ void TFrmMain::CreateFeatures()
     settingsHooks.Restart = [this] { RestartProgram(); };
     Settings = new TSettingsFeature(*Context, *W.Caption, std::move(settingsHooks), this);
     Subscriptions = new TSubscriptionsFeature(*Context, *W.Caption, this);
+    FeedsPart = new TFeedsController(*Context, this);
+    SitesPart = new TSitesController(*Context, this);
     Features = {PlayerPart,
                 Service,
                 Settings,
                 Subscriptions,
                 Stations,
                 new TFavoritesController(*Context, this),
-                new TFeedsController(*Context, this),
+                FeedsPart,
                 new TBooksController(*Context, this),
-                new TSitesController(*Context, this),
+                SitesPart,
                 new TLibraryController(
                     *Context, *Timers->StartupTimer, [this] { RestoreAndBringToFront(); }, this),
                 new TWeatherController(*Context, *Timers->TimerWeather, *W.WeatherView, this)};
+    Subscriptions->ChannelsAdded = [this](const QList<int>& ids) { FeedsPart->ChannelsStored(ids); };
     for (TShellFeature* feature : Features)
         feature->RegisterCommands(*Acts);
     Acts->SetHandler(ECommand::ActRestoreSmall, [this] { RestoreAndBringToFront(); });
@@ -248,8 +251,6 @@ void TFrmMain::WireFrame()
     connect(Nav, &TNavigator::ActionsChanged, this, &TFrmMain::UpdateActions);
     connect(Nav, &TNavigator::ItemSelected, this, [this] { Timers->TimerRenderItemDescription->start(); });
     connect(Nav, &TNavigator::ItemActivated, this, &TFrmMain::OnItemActivated);
-    // Marking read belongs to the feeds; until they handle it there is nothing to mark.
-    connect(Nav, &TNavigator::MarkReadRequested, this, &TFrmMain::UpdateActions);
 }
 
 void TFrmMain::RegisterHotKeys()
@@ -307,11 +308,14 @@ void TFrmMain::StartTimers()
     connect(Timers->SchedulerTimer, &QTimer::timeout, this, &TFrmMain::OnSchedulerTick);
     connect(Timers->TimerRenderItemDescription, &QTimer::timeout, this,
             [this] { Description->RenderDescription(); });
-    // The feed and site refreshes arrive with their features; the timers keep their rhythm.
-    connect(Timers->RSSRefreshTimer, &QTimer::timeout, this,
-            [this] { TShellTimers::Rearm(Timers->RSSRefreshTimer, FeedRefreshPeriod(RssRefreshFrequency)); });
-    connect(Timers->TimerSitesRefresh, &QTimer::timeout, this,
-            [this] { TShellTimers::Rearm(Timers->TimerSitesRefresh, TimerInterval::SitesPeriod); });
+    connect(Timers->RSSRefreshTimer, &QTimer::timeout, this, [this] {
+        FeedsPart->RefreshAllChannels();
+        TShellTimers::Rearm(Timers->RSSRefreshTimer, FeedRefreshPeriod(RssRefreshFrequency));
+    });
+    connect(Timers->TimerSitesRefresh, &QTimer::timeout, this, [this] {
+        SitesPart->RefreshAllSites();
+        TShellTimers::Rearm(Timers->TimerSitesRefresh, TimerInterval::SitesPeriod);
+    });
     CreateDescriptionPages();
     Timers->StartAll();
 }

@@ -21,6 +21,7 @@ class TBackgroundWorkers;
 class TDataManager;
 class TDescriptionPresenter;
 class TDetailsLoader;
+class TFeedsController;
 class TGlobalHotKeys;
 class TIconImageCache;
 class TIniFile;
@@ -39,6 +40,7 @@ class TSettingsFeature;
 class TSubscriptionsFeature;
 class TShellFeature;
 class TShellTimers;
+class TSitesController;
 class TSingleInstance;
 class TStationsController;
 class TTrayController;
@@ -155,6 +157,8 @@ private:
     TServiceFeature* Service = nullptr;
     TSettingsFeature* Settings = nullptr;
     TSubscriptionsFeature* Subscriptions = nullptr;
+    TFeedsController* FeedsPart = nullptr;
+    TSitesController* SitesPart = nullptr;
 
     TMainWidgets W;
     std::unique_ptr<TPageImages> PageImages;

@@ -81,6 +81,7 @@ void TFeedRefresh::LoadChannels()
 {
     for (TRowSet row = Feeds.OpenChannels(); !row.Eof(); row.Next()) {
         auto* channel = FindOrLoadItem<TPloxaRSSChannel>(Registry.FeedChannelList, row);
+        channel->RefreshError = CachedState(channel->Id).Error;
         if (CheckItemIcon)
             CheckItemIcon(channel);
     }
@@ -235,6 +236,13 @@ void TFeedRefresh::Complete(TDownloadJob& job, TPloxaRSSChannel* channel)
             States[channel->Id].Error.clear();
         }
         result.Outcome = EFeedRefreshOutcome::NotModified;
+        OnUi([&] {
+            if (!channel->RefreshError.isEmpty()) {
+                channel->RefreshError.clear();
+                if (ChannelChanged)
+                    ChannelChanged(channel, false);
+            }
+        });
         Report(result);
         return;
     }
@@ -281,6 +289,7 @@ void TFeedRefresh::Complete(TDownloadJob& job, TPloxaRSSChannel* channel)
                 *field = *value;
         if (!stored.MovedTo.isEmpty())
             channel->MediaUrl = stored.MovedTo;
+        channel->RefreshError.clear();
         if (CheckItemIcon)
             CheckItemIcon(channel);
         if (stored.NewCount > 0) {
@@ -435,6 +444,7 @@ void TFeedRefresh::Fail(TPloxaRSSChannel* channel, TDownloadJob& job, const QStr
         qCWarning(lcFeeds) << "refresh error not recorded:" << failure.what();
     }
     OnUi([&] {
+        channel->RefreshError = error;
         if (ChannelChanged)
             ChannelChanged(channel, false);
     });

@@ -7,7 +7,6 @@
 #include "items/ploxamediafolder.h"
 #include "items/ploxamediaplaylist.h"
 #include "items/ploxaobjects.h"
-#include "items/ploxarsschannel.h"
 #include "storage/datamanager.h"
 #include "storage/listreaders.h"
 
@@ -67,7 +66,7 @@ void BuildCategoryLists(TDataManager& db, const TCategoryQueues& queues)
         }
     }
 
-    LoadRows<TPloxaRSSChannel>(ReadFeedChannelRows(db), registry.FeedChannelList);
+    // The feed channels are loaded by the feeds mode (TFeedRefresh::LoadChannels).
     LoadBookAuthors();
     QueueAll(registry.BookAuthorList, queues.Book, queues, true);
     LoadRows<TPloxaMediaPlayList>(ReadPlaylistRows(db), registry.PlaylistList);

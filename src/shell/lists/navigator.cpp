@@ -71,8 +71,8 @@ TNavigator::TNavigator(TPloxaObjects& registry, TDataManager& db, TIniFile& ini,
     connect(W.Categories, &TPloxaListView::BackspacePressed, W.CategoryFilter,
             &TFilterEdit::RemoveLastCharacter);
     connect(W.Items, &TPloxaListView::BackspacePressed, W.ItemFilter, &TFilterEdit::RemoveLastCharacter);
-    connect(W.Categories, &TPloxaListView::SpacePressed, this, &TNavigator::MarkReadRequested);
-    connect(W.Items, &TPloxaListView::SpacePressed, this, &TNavigator::MarkReadRequested);
+    connect(W.Categories, &TPloxaListView::SpacePressed, this, [this] { Q_EMIT MarkReadRequested(true); });
+    connect(W.Items, &TPloxaListView::SpacePressed, this, [this] { Q_EMIT MarkReadRequested(false); });
     connect(W.Items, &TPloxaListView::SelectAllPressed, this, &TNavigator::ActionsChanged);
     connect(W.CategoryFilter, &TFilterEdit::FilterChanged, this, &TNavigator::OnCategoryFilterTyped);
     connect(W.ItemFilter, &TFilterEdit::FilterChanged, this, &TNavigator::OnItemFilterTyped);

@@ -107,8 +107,8 @@ Q_SIGNALS:
     void ItemActivated();
     // A click on a row's favourite star.
     void StarClicked(TPloxaCustomItem* item);
-    // Space in a list.
-    void MarkReadRequested();
+    // Space in a list: true in the category list, false in the item list.
+    void MarkReadRequested(bool categoryList);
     // Double click in the category list, or a click on a library folder's expand glyph.
     void CategoryActivated(TPloxaCustomItem* category);
     // A country or language was chosen ("radio_country", "radio_language"; -1 none).

@@ -124,6 +124,8 @@ void ChannelRow(const TPloxaRSSChannel* channel, TRowContent& content)
             Translate(QStringLiteral("Refresing: %s"))
                 .replace(QStringLiteral("%s"),
                          TransferText(channel->RefreshReceived.load(), channel->RefreshTotal.load())));
+    else if (!channel->RefreshError.isEmpty())
+        content.ExtraLines.append(channel->RefreshError);
 }
 
 EIcon FavoriteCategoryIcon(int id)
@@ -297,7 +299,8 @@ int RowExtraLines(const TPloxaCustomItem* item, bool categoryList)
         return BookRowExtraLines(item, categoryList);
     if (item->Kind() == EItemKind::RSSChannel && categoryList) {
         const auto* channel = static_cast<const TPloxaRSSChannel*>(item);
-        return (channel->IsDownloading() ? 1 : 0) + (channel->Refreshing.load() ? 1 : 0);
+        const bool refreshLine = channel->Refreshing.load() || !channel->RefreshError.isEmpty();
+        return (channel->IsDownloading() ? 1 : 0) + (refreshLine ? 1 : 0);
     }
     if (item->Kind() == EItemKind::RSSArticle && !categoryList) {
         const auto* article = static_cast<const TPloxaRSSArticle*>(item);

@@ -86,7 +86,7 @@ TFrmSettings::TFrmSettings(const TSettingsValues& values, const QStringList& lan
 
 void TFrmSettings::BuildControls(const QStringList& languages)
 {
-    auto* general = new QFormLayout;
+    auto* general = new QVBoxLayout;
     auto* frequencyRow = new QHBoxLayout;
     EddRSSRefreshFrequency = Named(new QSpinBox, "EddRSSRefreshFrequency");
     EddRSSRefreshFrequency->setRange(MinRssRefreshFrequency, MaxRssRefreshFrequency);
@@ -95,24 +95,25 @@ void TFrmSettings::BuildControls(const QStringList& languages)
     frequencyRow->addWidget(EddRSSRefreshFrequency);
     frequencyRow->addWidget(new QLabel(T("minutes")));
     frequencyRow->addStretch(1);
-    general->addRow(frequencyRow);
+    general->addLayout(frequencyRow);
 
     // The desktop session starts the programs of the autostart folder.
     CbxAutoStart = Check("CbxAutoStart", "Launch Ploxa when I log in", Initial.AutoStart);
-    general->addRow(CbxAutoStart);
+    general->addWidget(CbxAutoStart);
     CbxSendUsageInfo = Check("CbxSendUsageInfo", "Send usage information to Ploxa server", Initial.SendUsageInfo);
-    general->addRow(CbxSendUsageInfo);
+    general->addWidget(CbxSendUsageInfo);
     auto* usageNote = new QLabel(T("Ploxa sends which modes you use and what plays, never your files or "
                                    "addresses. See the README for the details."));
     usageNote->setWordWrap(true);
-    general->addRow(usageNote);
+    usageNote->setContentsMargins(22, 0, 0, 4);
+    general->addWidget(usageNote);
     CbxRememberLastPlayed = Check("CbxRememberLastPlayed", "Remember last played item", Initial.RememberLastPlayed);
-    general->addRow(CbxRememberLastPlayed);
+    general->addWidget(CbxRememberLastPlayed);
     CbxTrayNotification =
         Check("CbxTrayNotification", "Notify in tray about Ploxa activities", Initial.TrayNotification);
-    general->addRow(CbxTrayNotification);
+    general->addWidget(CbxTrayNotification);
     CbxCloseConfirmation = Check("CbxCloseConfirmation", "Ask for close confirmation", Initial.CloseConfirmation);
-    general->addRow(CbxCloseConfirmation);
+    general->addWidget(CbxCloseConfirmation);
 
     CmbUILanguage = Named(new QComboBox, "CmbUILanguage");
     CmbUILanguage->addItem(QStringLiteral("English"), QStringLiteral("eng"));
@@ -123,7 +124,10 @@ void TFrmSettings::BuildControls(const QStringList& languages)
             CmbUILanguage->addItem(name.isEmpty() ? code : name, code);
     }
     CmbUILanguage->setCurrentIndex(qMax(0, CmbUILanguage->findData(Initial.UiLanguage)));
-    general->addRow(T("UI Language"), CmbUILanguage);
+    auto* languageRow = new QHBoxLayout;
+    languageRow->addWidget(new QLabel(T("UI Language")));
+    languageRow->addWidget(CmbUILanguage, 1);
+    general->addLayout(languageRow);
 
     auto* fonts = new QGroupBox(T("Fonts"));
     auto* fontForm = new QFormLayout(fonts);
@@ -191,6 +195,7 @@ void TFrmSettings::BuildControls(const QStringList& languages)
     layout->addWidget(fonts);
     layout->addWidget(folders);
     layout->addWidget(buttons);
+    setMinimumWidth(640);
 }
 
 void TFrmSettings::PickFolder(QLineEdit* field, const QString& prompt, bool mustExist)

@@ -69,7 +69,7 @@ void TSubscriptionsFeature::RegisterCommands(TShellActions& actions)
         if (!file.isEmpty())
             ExportChannels(file);
     });
-    connect(Caption.AddFeatureButton(QStringLiteral("refresh"), QStringLiteral("Synchronize settings with server")),
+    connect(Caption.AddFeatureButton(QStringLiteral("sync"), QStringLiteral("Synchronize settings with server")),
             &QToolButton::clicked, this, &TSubscriptionsFeature::SynchronizeWithServer);
 }
 

@@ -102,9 +102,7 @@ void TFrmSettings::BuildControls(const QStringList& languages)
     general->addWidget(CbxAutoStart);
     CbxSendUsageInfo = Check("CbxSendUsageInfo", "Send usage information to Ploxa server", Initial.SendUsageInfo);
     general->addWidget(CbxSendUsageInfo);
-    auto* usageNote = new QLabel(T("Ploxa sends which modes you use and what plays, never your files or "
-                                   "addresses. See the README for the details."));
-    usageNote->setWordWrap(true);
+    auto* usageNote = new QLabel(T("Reports which modes you use and what plays, nothing else (see the README)."));
     usageNote->setContentsMargins(22, 0, 0, 4);
     general->addWidget(usageNote);
     CbxRememberLastPlayed = Check("CbxRememberLastPlayed", "Remember last played item", Initial.RememberLastPlayed);

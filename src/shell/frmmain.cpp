@@ -227,6 +227,7 @@ void TFrmMain::CreateFeatures()
                     *Context, *Timers->StartupTimer, [this] { RestoreAndBringToFront(); }, this),
                 new TWeatherController(*Context, *Timers->TimerWeather, *W.WeatherView, this)};
     Subscriptions->ChannelsAdded = [this](const QList<int>& ids) { FeedsPart->ChannelsStored(ids); };
+    FeedsPart->BringToFront = [this] { RestoreAndBringToFront(); };
     for (TShellFeature* feature : Features)
         feature->RegisterCommands(*Acts);
     Acts->SetHandler(ECommand::ActRestoreSmall, [this] { RestoreAndBringToFront(); });

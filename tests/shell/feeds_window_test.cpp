@@ -5,7 +5,9 @@
 #include "items/ploxaobjects.h"
 #include "items/ploxarssarticle.h"
 #include "items/ploxarsschannel.h"
+#include "platform/singleinstance.h"
 #include "shell/common/backgroundworkers.h"
+#include "shell/common/openrouting.h"
 #include "shell/common/shellactions.h"
 #include "shell/frmmain.h"
 #include "shell/lists/itemlistmodel.h"
@@ -378,4 +380,39 @@ TEST_F(FeedsWindowTest, AFailedRefreshShowsItsErrorOnTheChannelUntilTheNextSucce
     FireRefreshTimer();
     ASSERT_TRUE(WaitFor([&] { return channel->RefreshError.isEmpty() && channel->Name == "Later"; }, Slow));
     EXPECT_EQ(RowExtraLines(channel, true), 0);
+}
+
+// A page another start sends (message code 10): each feed it announces is subscribed and
+// fetched; one already subscribed is shown, not subscribed twice.
+TEST_F(FeedsWindowTest, APageFromAnotherStartSubscribesItsFeedsOnce)
+{
+    Serve("first", Rss("First feed", {{"a"}}));
+    Serve("second", Rss("Second feed", {{"b"}}));
+    StartWithChannel(0);
+    const QString first = Server.Url(QStringLiteral("/feed/first"));
+    const QString second = Server.Url(QStringLiteral("/feed/second"));
+    const QString page = QStringLiteral("<html><head>"
+                                        "<link rel=\"alternate\" type=\"application/rss+xml\" href=\"%1\">"
+                                        "<link rel=\"alternate\" type=\"application/rss+xml\" href=\"%2\">"
+                                        "</head></html>")
+                             .arg(first, second);
+    Window->OpenArguments(OpenArgumentsOfMessage(TSingleInstance::CopyDataAddFeed, page.toUtf8()));
+    TFeedStore store(Window->Data());
+    const int firstId = store.ChannelIdByFeedUrl(first);
+    ASSERT_GT(firstId, 0);
+    ASSERT_GT(store.ChannelIdByFeedUrl(second), 0);
+    EXPECT_EQ(Nav().WorkMode(), EWorkMode::Feeds);
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const auto* channel = ItemRegistry->FeedChannelList.FindById(firstId);
+            return channel && channel->Name == "First feed";
+        },
+        Slow));
+
+    const auto count = [&] { return Window->Data().ScalarInt("SELECT COUNT(*) FROM ploxa_rss_channel"); };
+    const int before = count();
+    Window->OpenArguments(OpenArgumentsOfMessage(TSingleInstance::CopyDataAddFeed, page.toUtf8()));
+    EXPECT_EQ(count(), before);
+    ASSERT_TRUE(Nav().SelectedCategory());
+    EXPECT_EQ(Nav().SelectedCategory()->Id, store.ChannelIdByFeedUrl(second));
 }

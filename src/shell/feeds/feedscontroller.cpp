@@ -23,6 +23,7 @@
 #include "shell/lists/navigator.h"
 #include "shell/notify/noticeboard.h"
 #include "storage/feedstore.h"
+#include "util/openargument.h"
 #include "util/translate.h"
 
 #include <QDesktopServices>
@@ -204,6 +205,30 @@ void TFeedsController::ChannelsStored(const QList<int>& channelIds)
     if (Ctx.Nav.WorkMode() == EWorkMode::Feeds)
         Ctx.Nav.RequestRenderCategories();
     Ctx.UpdateActions();
+}
+
+bool TFeedsController::Open(const TOpenArgument& argument)
+{
+    if (argument.Kind != EOpenKind::Feed)
+        return false;
+    QString error;
+    int channelId = 0;
+    if (TPloxaRSSChannel* channel = FeedRefresh->Subscribe(argument.Target, error)) {
+        channelId = channel->Id;
+    } else {
+        // A feed subscribed before is shown rather than subscribed twice.
+        channelId = Store->ChannelIdByFeedUrl(argument.Target.trimmed());
+        if (channelId <= 0) {
+            Ctx.ShowStatus(error);
+            return true;
+        }
+    }
+    if (BringToFront)
+        BringToFront();
+    Ctx.Nav.ChangeWorkMode(EWorkMode::Feeds, channelId);
+    Ctx.Nav.RenderCategories(channelId);
+    Ctx.UpdateActions();
+    return true;
 }
 
 void TFeedsController::ActDeleteRSSExecute()

@@ -34,6 +34,9 @@ public:
     void RegisterCommands(TShellActions& actions) override;
     void OnDetailsLoaded(TPloxaCustomItem* item) override;
     void Shutdown() override;
+    // A feed address from the command line or a page another program sent: subscribed (or,
+    // when already subscribed, shown), fetched at once, and the window comes to the front.
+    bool Open(const TOpenArgument& argument) override;
 
     // The refresh timer fired: every channel.
     void RefreshAllChannels();
@@ -55,6 +58,8 @@ public:
     TFeedRefresh& Refresh() const { return *FeedRefresh; }
     TNoticeBoard& Notices() const { return *Board; }
 
+    // Restores the window and brings it to the front.
+    std::function<void()> BringToFront;
     // The save dialog of "Save audio podcast as" (empty when cancelled); a file dialog by default.
     std::function<QString(const QString& suggested)> ChooseSaveFile;
 

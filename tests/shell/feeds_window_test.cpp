@@ -22,9 +22,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -415,4 +417,43 @@ TEST_F(FeedsWindowTest, APageFromAnotherStartSubscribesItsFeedsOnce)
     EXPECT_EQ(count(), before);
     ASSERT_TRUE(Nav().SelectedCategory());
     EXPECT_EQ(Nav().SelectedCategory()->Id, store.ChannelIdByFeedUrl(second));
+}
+
+// The edit window shows the channel's fields and stores what changed; a cleared rule leaves
+// the running program but stays stored, as a cleared field always does.
+TEST_F(FeedsWindowTest, TheEditWindowStoresTheChannelsFields)
+{
+    Serve("news", Rss("News", {{"a"}}));
+    const int id = Subscribe("news", QStringLiteral("kernel"));
+    TPloxaRSSChannel* channel = StartWithChannel(id);
+    ASSERT_TRUE(channel);
+    Window->UpdateActions();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(Window->Actions()[ECommand::ActEditRSS]->isVisible());
+    QString problem;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog) {
+            problem = "no dialog";
+            return;
+        }
+        if (dialog->findChild<QPlainTextEdit*>(QStringLiteral("EdtRule"))->toPlainText() != "kernel")
+            problem = "the rule is not shown";
+        dialog->findChild<QLineEdit*>(QStringLiteral("edtTitle"))->setText(QStringLiteral("My news"));
+        dialog->findChild<QPlainTextEdit*>(QStringLiteral("EdtRule"))->clear();
+        auto* frequency = dialog->findChild<QComboBox*>(QStringLiteral("CmbUpdateFrequency"));
+        frequency->setCurrentIndex(frequency->findData(120));
+        dialog->findChild<QLineEdit*>(QStringLiteral("EdtLogin"))->setText(QStringLiteral("ann"));
+        dialog->findChild<QPushButton*>(QStringLiteral("BtnSave"))->click();
+    });
+    Window->Actions()[ECommand::ActEditRSS]->trigger();
+    ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+    TDataManager& db = Window->Data();
+    EXPECT_EQ(db.ScalarStr("SELECT name_override FROM ploxa_rss_channel WHERE id = ?", {id}), "My news");
+    EXPECT_EQ(db.ScalarInt("SELECT refresh_frequency FROM ploxa_rss_channel WHERE id = ?", {id}), 120);
+    EXPECT_EQ(db.ScalarStr("SELECT auth_login FROM ploxa_rss_channel WHERE id = ?", {id}), "ann");
+    EXPECT_EQ(db.ScalarStr("SELECT notification_rule FROM ploxa_rss_channel WHERE id = ?", {id}), "kernel");
+    EXPECT_TRUE(channel->NotificationRule.isEmpty());
+    EXPECT_EQ(channel->NameOverride, "My news");
+    EXPECT_EQ(channel->RefreshFrequency, 120);
 }

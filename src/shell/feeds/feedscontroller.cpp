@@ -146,6 +146,7 @@ void TFeedsController::RegisterCommands(TShellActions& actions)
     const std::pair<ECommand, void (TFeedsController::*)()> handlers[] = {
         {ECommand::ActRSSRefresh, &TFeedsController::ActRSSRefreshExecute},
         {ECommand::ActAddRSS, &TFeedsController::ActAddRSSExecute},
+        {ECommand::ActEditRSS, &TFeedsController::ActEditRSSExecute},
         {ECommand::ActDeleteRSS, &TFeedsController::ActDeleteRSSExecute},
         {ECommand::ActMarkRSSArticleRead, &TFeedsController::ActMarkRSSArticleReadExecute},
         {ECommand::ActMarkRSSChannelRead, &TFeedsController::ActMarkRSSChannelReadExecute},
@@ -205,6 +206,22 @@ void TFeedsController::ChannelsStored(const QList<int>& channelIds)
     if (Ctx.Nav.WorkMode() == EWorkMode::Feeds)
         Ctx.Nav.RequestRenderCategories();
     Ctx.UpdateActions();
+}
+
+void TFeedsController::ActEditRSSExecute()
+{
+    TPloxaCustomItem* selected = Ctx.Nav.SelectedCategory();
+    if (!selected || selected->Kind() != EItemKind::RSSChannel || selected->Id == RecentCategoryId)
+        return;
+    auto* channel = static_cast<TPloxaRSSChannel*>(selected);
+    TFrmAddFeed dialog(*FeedRefresh, *Store, &Ctx.Window, channel);
+    Ctx.Nav.SetListsEnabled(false);
+    const bool saved = dialog.exec() == QDialog::Accepted;
+    Ctx.Nav.SetListsEnabled(true);
+    if (!saved)
+        return;
+    Ctx.Nav.RepaintCategories();
+    FeedRefresh->QueueFeed(channel, *Ctx.Workers.FeedRefreshDownloadManager);
 }
 
 bool TFeedsController::Open(const TOpenArgument& argument)

@@ -46,6 +46,7 @@ public:
 
     void ActRSSRefreshExecute();
     void ActAddRSSExecute();
+    void ActEditRSSExecute();
     void ActDeleteRSSExecute();
     void ActMarkRSSArticleReadExecute();
     void ActMarkRSSChannelReadExecute();

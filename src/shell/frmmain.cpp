@@ -228,6 +228,7 @@ void TFrmMain::CreateFeatures()
                 new TWeatherController(*Context, *Timers->TimerWeather, *W.WeatherView, this)};
     Subscriptions->ChannelsAdded = [this](const QList<int>& ids) { FeedsPart->ChannelsStored(ids); };
     FeedsPart->BringToFront = [this] { RestoreAndBringToFront(); };
+    FeedsPart->RenderDescription = [this] { Description->RenderDescription(); };
     for (TShellFeature* feature : Features)
         feature->RegisterCommands(*Acts);
     Acts->SetHandler(ECommand::ActRestoreSmall, [this] { RestoreAndBringToFront(); });

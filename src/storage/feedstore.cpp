@@ -66,6 +66,19 @@ QSet<QString> TFeedStore::FeedUrls()
     return urls;
 }
 
+void TFeedStore::AddArticleBookmark(int articleId, qint64 position, const QString& timeText,
+                                    const QString& description)
+{
+    Data.Exec(QStringLiteral("INSERT INTO ploxa_rss_article_bookmark(article_id, position, time_str, description) "
+                             "VALUES(?, ?, ?, ?)"),
+              {articleId, position, timeText, description});
+}
+
+TRowSet TFeedStore::OpenArticle(int articleId)
+{
+    return Data.OpenQuery(QStringLiteral("SELECT * FROM ploxa_rss_article WHERE id = ?"), {articleId});
+}
+
 void TFeedStore::DeleteChannel(int channelId)
 {
     TFeedTransaction transaction(Data);

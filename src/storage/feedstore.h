@@ -63,6 +63,11 @@ public:
     int ChannelIdByFeedUrl(const QString& feedUrl);
     // Every subscribed feed address (for checking many addresses at once).
     QSet<QString> FeedUrls();
+
+    // A moment of a podcast episode: position in decoded bytes, the time as typed.
+    void AddArticleBookmark(int articleId, qint64 position, const QString& timeText, const QString& description);
+    // One article row (none when the id is unknown).
+    TRowSet OpenArticle(int articleId);
     // Removes the channel, its articles and its refresh state.
     void DeleteChannel(int channelId);
 

@@ -10,14 +10,17 @@
 #include "items/ploxaobjects.h"
 #include "items/ploxarssarticle.h"
 #include "items/ploxarsschannel.h"
+#include "playback/currentchannel.h"
 #include "shell/common/backgroundworkers.h"
 #include "shell/common/folderlayout.h"
 #include "shell/common/foreachselected.h"
 #include "shell/common/itemdeleter.h"
 #include "shell/common/loaderbridge.h"
+#include "shell/common/playercontrol.h"
 #include "shell/common/shellactions.h"
 #include "shell/common/shellcontext.h"
 #include "shell/feeds/feednotices.h"
+#include "shell/feeds/frmaddbookmark.h"
 #include "shell/feeds/frmaddfeed.h"
 #include "shell/feeds/frmrsslogin.h"
 #include "shell/lists/navigator.h"
@@ -147,6 +150,8 @@ void TFeedsController::RegisterCommands(TShellActions& actions)
         {ECommand::ActRSSRefresh, &TFeedsController::ActRSSRefreshExecute},
         {ECommand::ActAddRSS, &TFeedsController::ActAddRSSExecute},
         {ECommand::ActEditRSS, &TFeedsController::ActEditRSSExecute},
+        {ECommand::ActAddBookmarkMedia, &TFeedsController::ActAddBookmarkToRSSMediaExecute},
+        {ECommand::ActAddBookmarkMediaSimple, &TFeedsController::ActAddBookmarkToRSSMediaExecute},
         {ECommand::ActDeleteRSS, &TFeedsController::ActDeleteRSSExecute},
         {ECommand::ActMarkRSSArticleRead, &TFeedsController::ActMarkRSSArticleReadExecute},
         {ECommand::ActMarkRSSChannelRead, &TFeedsController::ActMarkRSSChannelReadExecute},
@@ -206,6 +211,20 @@ void TFeedsController::ChannelsStored(const QList<int>& channelIds)
     if (Ctx.Nav.WorkMode() == EWorkMode::Feeds)
         Ctx.Nav.RequestRenderCategories();
     Ctx.UpdateActions();
+}
+
+void TFeedsController::ActAddBookmarkToRSSMediaExecute()
+{
+    TPloxaCustomItem* current = Ctx.Player.CurrentItem();
+    const HSOUND channel = CurrentChannel();
+    if (!current || current->Kind() != EItemKind::RSSArticle || !channel)
+        return;
+    TFrmAddRSSMediaBookmark dialog(*static_cast<TPloxaRSSArticle*>(current), channel, *Store, &Ctx.Window);
+    Ctx.Nav.SetListsEnabled(false);
+    const bool saved = dialog.exec() == QDialog::Accepted;
+    Ctx.Nav.SetListsEnabled(true);
+    if (saved && RenderDescription)
+        RenderDescription();
 }
 
 void TFeedsController::ActEditRSSExecute()

@@ -47,6 +47,7 @@ public:
     void ActRSSRefreshExecute();
     void ActAddRSSExecute();
     void ActEditRSSExecute();
+    void ActAddBookmarkToRSSMediaExecute();
     void ActDeleteRSSExecute();
     void ActMarkRSSArticleReadExecute();
     void ActMarkRSSChannelReadExecute();
@@ -61,6 +62,8 @@ public:
 
     // Restores the window and brings it to the front.
     std::function<void()> BringToFront;
+    // Draws the description page again (a bookmark was added).
+    std::function<void()> RenderDescription;
     // The save dialog of "Save audio podcast as" (empty when cancelled); a file dialog by default.
     std::function<QString(const QString& suggested)> ChooseSaveFile;
 

@@ -2,6 +2,8 @@
 // of a tag record, and of a file row after a tag edit (and the refusals of bad edits).
 #include "libraryfixtures.h"
 
+#include "library/audiotags.h"
+
 #include "support/temphome.h"
 
 #include <QDir>
@@ -107,6 +109,26 @@ TEST(InspectEditTags, EditsTheRowAndRefusesBadEdits)
     QFile file(song);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before) << "the audio file is not written";
+    EXPECT_FALSE(row.contains("file_written"));
+
+    // With --write-file the file takes the edit too; a read-only one keeps its bytes, the row
+    // still takes the edit, and the JSON says why the file was not written.
+    QJsonObject written = Inspect({QStringLiteral("edit-tags"), home.Path(), song, QStringLiteral("--artist"),
+                                   QStringLiteral("Crew"), QStringLiteral("--write-file")});
+    EXPECT_EQ(written.value("file_written").toBool(), true);
+    TMP3Tag read;
+    ASSERT_TRUE(ReadAudioTag(song, read));
+    EXPECT_EQ(read.Artist, QStringLiteral("Crew"));
+    EXPECT_EQ(read.Title, QStringLiteral("Old")) << "only the given fields";
+    QFile::setPermissions(song, QFile::ReadOwner);
+    written = Inspect({QStringLiteral("edit-tags"), home.Path(), song, QStringLiteral("--write-file"),
+                       QStringLiteral("--artist"), QStringLiteral("Solo")});
+    QFile::setPermissions(song, QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(written.value("artist").toString(), QStringLiteral("Solo"));
+    EXPECT_EQ(written.value("file_written").toBool(), false);
+    EXPECT_TRUE(written.value("file_error").toString().endsWith("the file is read-only"));
+    ASSERT_TRUE(ReadAudioTag(song, read));
+    EXPECT_EQ(read.Artist, QStringLiteral("Crew"));
 
     struct TCase
     {

@@ -1,12 +1,14 @@
 // The library's views and playlists in the main window on the offscreen platform: the five
 // view commands with their check marks, the stored view at the next start, the usage report
 // of a view change, and a playlist built, renamed, trimmed, extended from the tray's menu and
-// found again after a restart; songs regrouped by the tag editors.
+// found again after a restart; songs regrouped by the tag editors, and written into the
+// files when the user asks for it.
 #include "../library/libraryfixtures.h"
 
 #include "items/ploxamediafile.h"
 #include "items/ploxamediaplaylist.h"
 #include "items/ploxaobjects.h"
+#include "library/audiotags.h"
 #include "library/medialibrary.h"
 #include "shell/common/playercontrol.h"
 #include "shell/common/shellactions.h"
@@ -27,6 +29,7 @@
 #include "support/waitfor.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
@@ -404,6 +407,9 @@ TEST(LibraryViewsTest, EditedTagsRegroupTheSongs)
         listsEnabled = window->findChild<TPloxaListView*>("GridItems")->isEnabled();
         caption = dialog.windowTitle();
         auto& single = dynamic_cast<TFrmEditMP3TagSingle&>(dialog);
+        auto* writeFiles = dialog.findChild<QCheckBox*>("CbxWriteFiles");
+        EXPECT_FALSE(writeFiles->isChecked()) << "off unless the user turns it on";
+        writeFiles->setChecked(true);
         TSingleTagForm form = single.Form();
         EXPECT_EQ(form.Title, "Alpha");
         form.Year = "1999";
@@ -420,16 +426,28 @@ TEST(LibraryViewsTest, EditedTagsRegroupTheSongs)
     EXPECT_EQ(CategoryNames(nav), QStringList({"1999", "2001"}));
     EXPECT_EQ(ItemRegistry->YearList.FindByName("1999")->Children.Count(), 2);
     EXPECT_EQ(ItemRegistry->YearList.FindByName("2001")->Children.Count(), 1);
+    // The user asked for the file too: it gets the tags, off the UI thread.
+    ASSERT_TRUE(WaitFor([&] { return editor.FileWritesRunning() == 0; }, 20000));
+    TMP3Tag written;
+    ASSERT_TRUE(ReadAudioTag(music + QStringLiteral("/a.mp3"), written));
+    EXPECT_EQ(written.Title, "Alpha's");
+    EXPECT_EQ(written.Year, "1999");
 
     // Several songs: the chosen fields for all; the groups left empty go.
     actions[ECommand::ActMediaLibraryModeTree]->trigger();
     ASSERT_TRUE(WaitFor([&] { return nav.ItemModel()->ValidRows() == 3; }));
     SelectAllItems(*window);
+    // A read-only song keeps its file, takes the edit in the library, and the user hears of it.
+    const QString locked = music + QStringLiteral("/c.mp3");
+    QFile::setPermissions(locked, QFile::ReadOwner);
+    QStringList errors;
+    window->ShowError = [&](const QString& message) { errors << message; };
     const int jazz = window->Data().MediaGenres.IdOf("Jazz");
     ASSERT_GT(jazz, 0);
     editor.RunEditor = [&](QDialog& dialog) {
         caption = dialog.windowTitle();
         auto& many = dynamic_cast<TFrmEditMP3TagMultiple&>(dialog);
+        EXPECT_TRUE(dialog.findChild<QCheckBox*>("CbxWriteFiles")->isChecked()) << "the choice is remembered";
         TManyTagForm form = many.Form();
         EXPECT_TRUE(form.UseArtist);
         form = TManyTagForm();
@@ -448,6 +466,14 @@ TEST(LibraryViewsTest, EditedTagsRegroupTheSongs)
               3);
     EXPECT_EQ(window->Data().ScalarInt("SELECT COUNT(*) FROM ploxa_media_file WHERE artist_name = 'Band'"), 1)
         << "unchecked fields stay";
+    ASSERT_TRUE(WaitFor([&] { return editor.FileWritesRunning() == 0; }, 20000));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains("c.mp3")) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains("the file is read-only")) << errors[0].toStdString();
+    ASSERT_TRUE(ReadAudioTag(music + QStringLiteral("/b.mp3"), written));
+    EXPECT_EQ(written.Year, "2010");
+    EXPECT_EQ(written.Genre, jazz);
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner);
     actions[ECommand::ActMediaLibraryModeGenre]->trigger();
     EXPECT_EQ(CategoryNames(nav), QStringList{"Jazz"});
     actions[ECommand::ActMediaLibraryModeYear]->trigger();

@@ -1,7 +1,9 @@
 // edit-tags HOME FILE [--title T] [--artist A] [--album B] [--year Y] [--genre ID]
-// [--comment C]: corrects the library's description of FILE (a file of the library in
-// HOME/ploxa.db) through the same operation as the window's tag editor, with the fields
-// given, and prints the stored row as JSON. The audio file is not written.
+// [--comment C] [--write-file]: corrects the library's description of FILE (a file of the
+// library in HOME/ploxa.db) through the same operation as the window's tag editor, with the
+// fields given, and prints the stored row as JSON. With --write-file the edit is also written
+// into the audio file as the editor's "Also write the tags into the files" does; the JSON then
+// tells whether it was ("file_written") and why not ("file_error").
 #include "inspectcommand.h"
 #include "userdatabase.h"
 
@@ -9,6 +11,7 @@
 #include "items/ploxamediafile.h"
 #include "items/ploxaobjects.h"
 #include "library/tagedit.h"
+#include "library/tagfilewriter.h"
 #include "storage/datamanager.h"
 #include "storage/librarystore.h"
 
@@ -19,7 +22,7 @@
 
 namespace {
 const char* const Usage = "usage: ploxa-inspect edit-tags HOME FILE [--title T] [--artist A] [--album B] "
-                          "[--year Y] [--genre ID] [--comment C]\n";
+                          "[--year Y] [--genre ID] [--comment C] [--write-file]\n";
 
 // Keys in a fixed order: QJsonObject would sort them.
 QString Field(const char* key, const QJsonValue& value)
@@ -35,12 +38,14 @@ struct TEditArguments
     QString File;
     int Fields = 0;
     TTagEditValues Values;
+    bool WriteFile = false;
     QString Error; // set when the words do not make an edit
 };
 
-TEditArguments ParseArguments(const QStringList& args)
+TEditArguments ParseArguments(QStringList args)
 {
     TEditArguments parsed;
+    parsed.WriteFile = args.removeAll(QStringLiteral("--write-file")) > 0;
     if (args.size() < 2 || args.size() % 2 != 0) {
         parsed.Error = QString::fromLatin1(Usage);
         return parsed;
@@ -123,7 +128,7 @@ int EditTags(const QStringList& args)
             TPloxaMediaFile* file = FindOrLoadItem<TPloxaMediaFile>(registry.MediaFileList, row);
             UpdateMediaFileTags(db, *file, edit.Fields, edit.Values);
             TRowSet stored = store.FileRow(file->Id);
-            const QStringList fields = {
+            QStringList fields = {
                 Field("id", stored.FieldInt("id")),
                 Field("file", stored.FieldStr("name")),
                 Field("title", stored.FieldStr("title")),
@@ -133,13 +138,20 @@ int EditTags(const QStringList& args)
                 Field("genre", stored.FieldInt("genre_id")),
                 Field("comment", stored.FieldStr("comment")),
             };
+            if (edit.WriteFile) {
+                const QString failure = WriteTagFields(file->FileName, edit.Fields, edit.Values);
+                fields << Field("file_written", failure.isEmpty());
+                if (!failure.isEmpty())
+                    fields << Field("file_error", failure);
+            }
             out << "{" << fields.join(QLatin1Char(',')) << "}\n";
             return 0;
         });
 }
 
 const TInspectCommand command("edit-tags",
-                              "HOME FILE [--title T] [--artist A] [--album B] [--year Y] [--genre ID] [--comment C]"
-                              "   correct the library's description of FILE as the tag editor does; prints the row",
+                              "HOME FILE [--title T] [--artist A] [--album B] [--year Y] [--genre ID] [--comment C] "
+                              "[--write-file]   correct the library's description of FILE as the tag editor "
+                              "does (and the file with --write-file); prints the row",
                               EditTags);
 } // namespace

@@ -1,5 +1,6 @@
 #include "shell/library/frmedittags.h"
 
+#include "items/ploxamediafile.h"
 #include "storage/datamanager.h"
 #include "util/translate.h"
 
@@ -63,6 +64,19 @@ QString Caption(const QString& format)
     return Translate(format).replace(QStringLiteral("%s"), AppTitle);
 }
 } // namespace
+
+void TWriteFilesOption::Add(QDialog* editor, bool checked)
+{
+    Box = new QCheckBox(Translate(QStringLiteral("Also write the tags into the files")), editor);
+    Box->setObjectName(QStringLiteral("CbxWriteFiles"));
+    Box->setChecked(checked);
+    static_cast<QVBoxLayout*>(editor->layout())->insertWidget(1, Box);
+}
+
+bool TWriteFilesOption::Checked() const
+{
+    return Box && Box->isChecked();
+}
 
 TFrmEditMP3TagSingle::TFrmEditMP3TagSingle(TDataManager& db, TPloxaMediaFile& file, TTagEditorHooks hooks,
                                            QWidget* parent)
@@ -136,6 +150,7 @@ bool TFrmEditMP3TagSingle::Save()
         Hooks.ShowError(QString::fromUtf8(error.what()));
         return false;
     }
+    Done = {{File.FileName}, TagField::All, values};
     accept();
     return true;
 }
@@ -240,6 +255,9 @@ bool TFrmEditMP3TagMultiple::Save()
         Hooks.ShowError(QString::fromUtf8(error.what()));
         return false;
     }
+    Done = {{}, fields, values};
+    for (const TPloxaMediaFile* file : Files)
+        Done.Paths << file->FileName;
     accept();
     return true;
 }

@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QStringList>
 
 #include <functional>
 
@@ -24,6 +25,25 @@ struct TTagEditorHooks
     TNodeReleasing Releasing;
 };
 
+// What a Save wrote into the library, for writing it into the files as well.
+struct TSavedTagEdit
+{
+    QStringList Paths;
+    int Fields = 0;
+    TTagEditValues Values;
+};
+
+// "Also write the tags into the files": off unless the user turns it on; each editor shows it.
+class TWriteFilesOption
+{
+public:
+    void Add(QDialog* editor, bool checked);
+    bool Checked() const;
+
+private:
+    QCheckBox* Box = nullptr;
+};
+
 class TFrmEditMP3TagSingle : public QDialog
 {
     Q_OBJECT
@@ -34,6 +54,8 @@ public:
     void SetForm(const TSingleTagForm& form);
     // The Save button; true when saved (the window is then closed).
     bool Save();
+    const TSavedTagEdit& Saved() const { return Done; }
+    TWriteFilesOption WriteFiles;
 
 private:
     TDataManager& Db;
@@ -45,6 +67,7 @@ private:
     QLineEdit* EdtYear;
     QLineEdit* EdtComment;
     QComboBox* CmbGenre;
+    TSavedTagEdit Done;
 };
 
 class TFrmEditMP3TagMultiple : public QDialog
@@ -57,6 +80,8 @@ public:
     TManyTagForm Form() const;
     void SetForm(const TManyTagForm& form);
     bool Save();
+    const TSavedTagEdit& Saved() const { return Done; }
+    TWriteFilesOption WriteFiles;
 
 private:
     // A field is editable while its box is checked; the album also needs the artist's box.
@@ -75,4 +100,5 @@ private:
     QCheckBox* ChkYear;
     QCheckBox* ChkComment;
     QCheckBox* ChkGenre;
+    TSavedTagEdit Done;
 };

@@ -7,10 +7,19 @@
 #include "shell/library/frmedittags.h"
 #include "shell/lists/itemlistmodel.h"
 #include "shell/lists/navigator.h"
+#include "shell/common/inifile.h"
+#include "library/tagfilewriter.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QThreadPool>
 
 #include <memory>
 
 namespace {
+const QString IniSection = QStringLiteral("Library");
+const QString WriteFilesKey = QStringLiteral("WriteTagsToFiles");
+
 TPloxaMediaFile* AsFile(TPloxaCustomItem* item)
 {
     return item && item->Kind() == EItemKind::MediaFile ? static_cast<TPloxaMediaFile*>(item) : nullptr;
@@ -20,6 +29,31 @@ TPloxaMediaFile* AsFile(TPloxaCustomItem* item)
 TTagEditCommand::TTagEditCommand(const TShellContext& context, QObject* parent) : QObject(parent), Ctx(context)
 {
     RunEditor = [](QDialog& editor) { return editor.exec() == QDialog::Accepted; };
+}
+
+void TTagEditCommand::WriteFiles(const TSavedTagEdit& edit)
+{
+    ++WritesRunning;
+    // Off the UI thread: a long list of files takes a while. The messages come back to it.
+    QPointer<TTagEditCommand> self(this);
+    QThreadPool::globalInstance()->start([self, edit] {
+        QStringList failures;
+        for (const QString& path : edit.Paths) {
+            const QString failure = WriteTagFields(path, edit.Fields, edit.Values);
+            if (!failure.isEmpty())
+                failures << failure;
+        }
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, failures] {
+                if (!self)
+                    return;
+                --self->WritesRunning;
+                if (!failures.isEmpty())
+                    self->Ctx.ShowError(failures.join(QLatin1Char('\n')));
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void TTagEditCommand::RegisterCommands(TShellActions& actions)
@@ -38,11 +72,16 @@ void TTagEditCommand::ActEditMediaFileExecute()
     // A group left without songs goes: its row must not outlive it.
     hooks.Releasing = [this](TPloxaCustomItem* node) { Ctx.Nav.ClearRowsOf(node); };
     std::unique_ptr<QDialog> editor;
+    TWriteFilesOption* writeFiles = nullptr;
+    std::function<TSavedTagEdit()> saved;
     if (selection.SelectedRows.size() <= 1) {
         TPloxaMediaFile* file = AsFile(Ctx.Nav.SelectedItem());
         if (!file)
             return;
-        editor = std::make_unique<TFrmEditMP3TagSingle>(Ctx.Db, *file, hooks, &Ctx.Window);
+        auto single = std::make_unique<TFrmEditMP3TagSingle>(Ctx.Db, *file, hooks, &Ctx.Window);
+        writeFiles = &single->WriteFiles;
+        saved = [editor = single.get()] { return editor->Saved(); };
+        editor = std::move(single);
     } else {
         QList<TPloxaMediaFile*> files;
         ForEachSelected(selection, nullptr, [&](TPloxaCustomItem* item) -> TPloxaCustomItem* {
@@ -52,12 +91,21 @@ void TTagEditCommand::ActEditMediaFileExecute()
         });
         if (files.isEmpty())
             return;
-        editor = std::make_unique<TFrmEditMP3TagMultiple>(Ctx.Db, files, hooks, &Ctx.Window);
+        auto many = std::make_unique<TFrmEditMP3TagMultiple>(Ctx.Db, files, hooks, &Ctx.Window);
+        writeFiles = &many->WriteFiles;
+        saved = [editor = many.get()] { return editor->Saved(); };
+        editor = std::move(many);
     }
+    writeFiles->Add(editor.get(), Ctx.Ini.ReadInteger(IniSection, WriteFilesKey, 0) != 0);
     Ctx.Nav.SetListsEnabled(false);
-    const bool saved = RunEditor(*editor);
+    const bool accepted = RunEditor(*editor);
     Ctx.Nav.SetListsEnabled(true);
-    if (!saved || Ctx.Nav.WorkMode() != EWorkMode::Library)
+    if (!accepted)
+        return;
+    Ctx.Ini.WriteInteger(IniSection, WriteFilesKey, writeFiles->Checked() ? 1 : 0);
+    if (writeFiles->Checked())
+        WriteFiles(saved());
+    if (Ctx.Nav.WorkMode() != EWorkMode::Library)
         return;
     const ELibraryView view = Ctx.Nav.State().LibraryView();
     if (view == ELibraryView::Tree || view == ELibraryView::Playlists)

@@ -1,7 +1,7 @@
 // The library's views and playlists in the main window on the offscreen platform: the five
 // view commands with their check marks, the stored view at the next start, the usage report
 // of a view change, and a playlist built, renamed, trimmed, extended from the tray's menu and
-// found again after a restart; songs regrouped by the tag editors, and written into the
+// found again after a restart; the playing song brought into view; songs regrouped by the tag editors, and written into the
 // files when the user asks for it.
 #include "../library/libraryfixtures.h"
 
@@ -358,6 +358,22 @@ TEST(LibraryViewsTest, APlaylistIsBuiltRenamedTrimmedAndExtendedFromTheTray)
                                            {gamma->Id}),
                   1);
         window->Player().StopPlayback();
+
+        // The playing song's name brings it into view: the library mode, the view shown (the
+        // song was not played from a playlist), its deepest group, the song.
+        actions[ECommand::ActMediaLibraryModeYear]->trigger();
+        nav.ChangeWorkMode(EWorkMode::Radio, -1);
+        nav.ShowItemInLists(gamma);
+        EXPECT_EQ(nav.WorkMode(), EWorkMode::Library);
+        EXPECT_EQ(nav.State().LibraryView(), ELibraryView::Years);
+        ASSERT_TRUE(nav.SelectedCategory());
+        EXPECT_EQ(nav.SelectedCategory()->GetDisplayName(), "2001");
+        EXPECT_EQ(nav.SelectedItem(), gamma);
+        // A folder is shown in the folder view.
+        nav.ShowItemInLists(
+            ItemRegistry->MediaFolderList.FindById(static_cast<TPloxaMediaFile*>(gamma)->FolderId));
+        EXPECT_EQ(nav.State().LibraryView(), ELibraryView::Tree);
+        EXPECT_EQ(nav.SelectedCategory()->GetDisplayName(), "music");
         actions[ECommand::ActMediaLibraryModePlayList]->trigger();
         Close(*window);
     }

@@ -60,6 +60,7 @@ TLibraryController::TLibraryController(const TShellContext& context, QTimer& sta
             &Ctx.Window, Translate(QStringLiteral("Please select folder")), startFolder);
     };
     WireLibrary();
+    Ctx.Nav.ShowLibraryItem = [this](TPloxaCustomItem* item) { return ViewSwitch->ShowInLibrary(item); };
     // A double click (or Enter) on a folder with folders below it opens or closes it.
     connect(&Ctx.Nav, &TNavigator::CategoryActivated, this, [this](TPloxaCustomItem* category) {
         const EItemKind kind = category->Kind();
@@ -271,6 +272,7 @@ void TLibraryController::DeleteIfVanished(int folderId)
 void TLibraryController::Shutdown()
 {
     Stopped = true;
+    Ctx.Nav.ShowLibraryItem = nullptr;
     FolderSyncThread->Stop();
 }
 

@@ -1,8 +1,13 @@
 #include "shell/library/libraryviews.h"
 
-#include "items/ploxacustomitem.h"
+#include "items/ploxacustommediafolder.h"
+#include "items/ploxamediafile.h"
+#include "items/ploxamediafolder.h"
+#include "items/ploxaobjects.h"
+#include "shell/common/playercontrol.h"
 #include "shell/common/shellactions.h"
 #include "shell/common/shellcontext.h"
+#include "shell/lists/itemlistmodel.h"
 #include "shell/lists/navigator.h"
 #include "storage/datamanager.h"
 
@@ -64,4 +69,67 @@ void TLibraryViews::ViewCommand(ELibraryView view)
     } else {
         ShowCheckMarks();
     }
+}
+
+void TLibraryViews::SelectNode(TPloxaCustomMediaFolder* node)
+{
+    for (TPloxaCustomMediaFolder* above = node; above; above = above->Parent)
+        above->Expanded = true;
+    Ctx.Nav.RenderCategories(node->Id);
+    Ctx.Nav.SelectCategoryRow(Ctx.Nav.CategoryModel()->RowOf(node));
+}
+
+bool TLibraryViews::ShowInLibrary(TPloxaCustomItem* item)
+{
+    if (!item || !ItemRegistry)
+        return false;
+    if (item->Kind() == EItemKind::MediaFolder) {
+        Ctx.Nav.ChangeWorkMode(EWorkMode::Library, -1);
+        SetMediaFoldersMode(ELibraryView::Tree);
+        SelectNode(static_cast<TPloxaMediaFolder*>(item));
+        Ctx.UpdateActions();
+        return true;
+    }
+    if (item->Kind() != EItemKind::MediaFile)
+        return false;
+    auto* file = static_cast<TPloxaMediaFile*>(item);
+    Ctx.Nav.ChangeWorkMode(EWorkMode::Library, -1);
+    TPloxaCustomItem* playlist = Ctx.Player.CurrentPlaylist();
+    if (playlist)
+        SetMediaFoldersMode(ELibraryView::Playlists);
+    else if (View() == ELibraryView::Playlists)
+        SetMediaFoldersMode(ELibraryView::Tree);
+    // The deepest group that lists the song.
+    const auto first = [](std::initializer_list<TPloxaCustomMediaFolder*> nodes) -> TPloxaCustomMediaFolder* {
+        for (TPloxaCustomMediaFolder* node : nodes)
+            if (node)
+                return node;
+        return nullptr;
+    };
+    TPloxaCustomMediaFolder* node = nullptr;
+    switch (View()) {
+    case ELibraryView::Tree: {
+        TPloxaCustomItem* folder = ItemRegistry->MediaFolderList.FindById(file->FolderId);
+        node = folder ? static_cast<TPloxaCustomMediaFolder*>(folder) : nullptr;
+        break;
+    }
+    case ELibraryView::Artists:
+        node = first({file->ArtistAlbumNode, file->ArtistNode});
+        break;
+    case ELibraryView::Years:
+        node = first({file->YearAlbumNode, file->YearArtistNode, file->YearNode});
+        break;
+    case ELibraryView::Genres:
+        node = first({file->GenreAlbumNode, file->GenreArtistNode, file->GenreNode});
+        break;
+    case ELibraryView::Playlists:
+        if (playlist)
+            Ctx.Nav.SelectCategoryRow(Ctx.Nav.CategoryModel()->RowOf(playlist));
+        break;
+    }
+    if (node)
+        SelectNode(node);
+    Ctx.Nav.SelectItemRow(Ctx.Nav.ItemModel()->RowOf(file));
+    Ctx.UpdateActions();
+    return true;
 }

@@ -8,6 +8,8 @@
 
 #include <array>
 
+class TPloxaCustomItem;
+class TPloxaCustomMediaFolder;
 class TShellActions;
 struct TShellContext;
 
@@ -26,8 +28,14 @@ public:
     // checked command, which would otherwise uncheck it).
     void ShowCheckMarks();
     ELibraryView View() const;
+    // Brings a library song or folder into view (the click on the playing song's name): the
+    // library mode, the view it is played from (playlists, else not playlists), its category
+    // opened down to it and selected, then the song. False for other items.
+    bool ShowInLibrary(TPloxaCustomItem* item);
 
 private:
+    // Opens the node and every node above it, shows the categories and selects the node.
+    void SelectNode(TPloxaCustomMediaFolder* node);
     // A view command: the view is switched and, when it changed, reported as used.
     void ViewCommand(ELibraryView view);
 

@@ -86,7 +86,8 @@ TEST(CommandStatesTest, EveryModeShowsExactlyItsCommandsForItsSelection)
         {"playlist view with a file of a playlist",
          libraryPlaylists,
          {"ActPlay", "ActEditMediaFile", "ActDeleteMediaFolder", "ActRenamePlaylist", "ActAddToPlayList",
-          "ActCreatePlayList", "ActDeleteFromPlayList", "ActMediaLibraryModeTree",
+          "ActCreatePlayList", "ActDeleteFromPlayList", "ActExportPlayList", "ActImportPlayList",
+          "ActMediaLibraryModeTree",
           "ActMediaLibraryModePlayList"}},
     };
     for (const TCase& c : cases)

@@ -1,7 +1,7 @@
 // The library's views and playlists in the main window on the offscreen platform: the five
 // view commands with their check marks, the stored view at the next start, the usage report
 // of a view change, and a playlist built, renamed, trimmed, extended from the tray's menu and
-// found again after a restart; the playing song brought into view; songs regrouped by the tag editors, and written into the
+// found again after a restart, exported and imported; the playing song brought into view; songs regrouped by the tag editors, and written into the
 // files when the user asks for it.
 #include "../library/libraryfixtures.h"
 
@@ -389,6 +389,33 @@ TEST(LibraryViewsTest, APlaylistIsBuiltRenamedTrimmedAndExtendedFromTheTray)
             nav.RenderItems();
             return nav.ItemModel()->ValidRows() == 3;
         }));
+        EXPECT_EQ(ItemNames(nav), QStringList({"Beta", "Alpha", "Gamma"}));
+
+        // Exported as M3U and imported again (with a song the library lacks and an address):
+        // a new playlist of the same songs in the same order; the missing song is reported.
+        TPlaylistCommands& playlists = LibraryOf(*window).Playlists();
+        const QString exported = home.File(QStringLiteral("mix.m3u"));
+        QString suggested;
+        playlists.ChooseExportFile = [&](const QString& name) {
+            suggested = name;
+            return exported;
+        };
+        window->UpdateActions();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(window->Actions()[ECommand::ActExportPlayList]->isVisible());
+        window->Actions()[ECommand::ActExportPlayList]->trigger();
+        EXPECT_EQ(suggested, "Drive 'n' go.m3u");
+        QFile file(exported);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write("/nowhere/x.mp3\nhttp://radio.example/stream\n");
+        file.close();
+        QStringList errors;
+        window->ShowError = [&](const QString& message) { errors << message; };
+        playlists.ChooseImportFile = [&] { return exported; };
+        window->Actions()[ECommand::ActImportPlayList]->trigger();
+        EXPECT_EQ(errors, QStringList{"1 of the 4 songs of the playlist are not in the library and were left out."});
+        EXPECT_EQ(CategoryNames(nav), QStringList({"Drive 'n' go", "Just Gamma", "mix"}));
+        EXPECT_EQ(nav.SelectedCategory()->GetDisplayName(), "mix");
         EXPECT_EQ(ItemNames(nav), QStringList({"Beta", "Alpha", "Gamma"}));
         Close(*window);
     }

@@ -98,6 +98,8 @@ const std::vector<ECommand>& TShellActions::BarCommands()
         C::ActSaveAudioPodcastAs,
         C::ActAddToPlayList,
         C::ActCreatePlayList,
+        C::ActImportPlayList,
+        C::ActExportPlayList,
         C::ActReadBook,
         C::ActDownloadBook,
         C::ActCancelDownloadBook,

@@ -10,12 +10,20 @@
 #include "shell/lists/navigator.h"
 #include "storage/datamanager.h"
 #include "storage/itemdeletes.h"
+#include "storage/librarystore.h"
+#include "library/playlistfiles.h"
+#include "items/childloading.h"
 #include "util/translate.h"
 
 #include <QAction>
 #include <QCursor>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QInputDialog>
 #include <QMenu>
+#include <QRegularExpression>
 
 #include <exception>
 #include <memory>
@@ -55,6 +63,14 @@ TPlaylistCommands::TPlaylistCommands(const TShellContext& context, QObject* pare
         // The list may have changed while the menu was open: look the id up again.
         return chosen ? AsPlaylist(ItemRegistry->PlaylistList.FindById(chosen->data().toInt())) : nullptr;
     };
+    ChooseExportFile = [this](const QString& suggestedName) {
+        return QFileDialog::getSaveFileName(&Ctx.Window, Translate(QStringLiteral("Export playlist")), suggestedName,
+                                            Translate(QStringLiteral("M3U playlist (*.m3u *.m3u8)")));
+    };
+    ChooseImportFile = [this] {
+        return QFileDialog::getOpenFileName(&Ctx.Window, Translate(QStringLiteral("Import playlist")), QString(),
+                                            Translate(QStringLiteral("Playlists (*.m3u *.m3u8 *.pls)")));
+    };
 }
 
 void TPlaylistCommands::RegisterCommands(TShellActions& actions)
@@ -65,6 +81,8 @@ void TPlaylistCommands::RegisterCommands(TShellActions& actions)
     actions.SetHandler(ECommand::ActDeleteFromPlayList, [this] { ActDeleteFromPlayListExecute(); });
     actions.SetHandler(ECommand::ActAddSongToPlayList, [this] { ActAddSongToPlayListExecute(); });
     actions.SetHandler(ECommand::ActAddSongToNewPlayList, [this] { ActAddSongToNewPlayListExecute(); });
+    actions.SetHandler(ECommand::ActExportPlayList, [this] { ActExportPlayListExecute(); });
+    actions.SetHandler(ECommand::ActImportPlayList, [this] { ActImportPlayListExecute(); });
 }
 
 QList<TPloxaMediaFile*> TPlaylistCommands::SelectedFiles() const
@@ -97,6 +115,12 @@ TPloxaMediaPlayList* TPlaylistCommands::CreatePlaylist()
         Ctx.ShowError(Translate(QStringLiteral("Please enter playlist name")));
         return nullptr;
     }
+    return StorePlaylist(name);
+}
+
+TPloxaMediaPlayList* TPlaylistCommands::StorePlaylist(const QString& name)
+{
+    TPloxaObjects& registry = RequireRegistry();
     int id = 0;
     try {
         id = Ctx.Db.AddPlaylist(name);
@@ -257,4 +281,74 @@ void TPlaylistCommands::ActAddSongToNewPlayListExecute()
     if (file)
         AddFiles(playlist, {file});
     ShowChanged(playlist);
+}
+
+void TPlaylistCommands::ActExportPlayListExecute()
+{
+    TPloxaMediaPlayList* playlist = AsPlaylist(Ctx.Nav.SelectedCategory());
+    if (!playlist)
+        return;
+    const int id = playlist->Id;
+    // Characters a file name cannot hold become "_".
+    QString suggested = playlist->Name;
+    suggested.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_"));
+    const QString path = ChooseExportFile(suggested + QStringLiteral(".m3u"));
+    playlist = AsPlaylist(ItemRegistry->PlaylistList.FindById(id));
+    if (path.isEmpty() || !playlist)
+        return;
+    QList<TPlaylistFileEntry> entries;
+    for (TPloxaCustomItem* item : playlist->Children.Snapshot()) {
+        if (item->Kind() != EItemKind::MediaFile)
+            continue;
+        auto* file = static_cast<TPloxaMediaFile*>(item);
+        const QString title = file->GetDisplayName();
+        entries.append({file->FileName, file->Artist.isEmpty() ? title : file->Artist + QStringLiteral(" - ") + title});
+    }
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(BuildM3U(entries)) < 0 || !out.commit())
+        Ctx.ShowError(Translate(QStringLiteral("The playlist could not be saved to %1: %2"))
+                          .arg(QDir::toNativeSeparators(path), out.errorString()));
+}
+
+void TPlaylistCommands::ActImportPlayListExecute()
+{
+    const QString path = ChooseImportFile();
+    if (path.isEmpty())
+        return;
+    const TPlaylistFileSongs songs = ReadPlaylistFile(path);
+    if (!songs.Error.isEmpty()) {
+        Ctx.ShowError(songs.Error);
+        return;
+    }
+    // The songs must be in the library: a playlist links library rows.
+    QList<TPloxaMediaFile*> files;
+    int missing = 0;
+    try {
+        TLibraryStore store(Ctx.Db);
+        for (const QString& song : songs.Paths) {
+            TRowSet row = store.FileRowByPath(song);
+            if (row.Eof() || !QFileInfo::exists(song)) {
+                ++missing;
+                continue;
+            }
+            files.append(FindOrLoadItem<TPloxaMediaFile>(ItemRegistry->MediaFileList, row));
+        }
+    } catch (const std::exception& error) {
+        Ctx.ShowError(ErrorText(error));
+        return;
+    }
+    QString name = QFileInfo(path).completeBaseName().trimmed();
+    if (name.isEmpty())
+        name = Translate(QStringLiteral("Imported playlist"));
+    TPloxaMediaPlayList* playlist = StorePlaylist(name);
+    if (!playlist)
+        return;
+    AddFiles(playlist, files);
+    if (Ctx.Nav.WorkMode() == EWorkMode::Library && Ctx.Nav.State().LibraryView() == ELibraryView::Playlists)
+        Ctx.Nav.RenderCategories(playlist->Id);
+    Ctx.UpdateActions();
+    if (missing > 0)
+        Ctx.ShowError(Translate(QStringLiteral("%1 of the %2 songs of the playlist are not in the library and were left out."))
+                          .arg(missing)
+                          .arg(songs.Paths.size()));
 }

@@ -39,8 +39,8 @@ QByteArray BuildM3U(const QList<TPlaylistFileEntry>& entries)
         // A line break in a caption would start a line of its own.
         QString caption = entry.Caption;
         caption.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-        text += QStringLiteral("#EXTINF:-1,") + caption + QLatin1Char('\n') + QDir::toNativeSeparators(entry.Path) +
-                QLatin1Char('\n');
+        text += QStringLiteral("#EXTINF:-1,") + caption + QLatin1Char('\n') +
+                QDir::toNativeSeparators(entry.Path) + QLatin1Char('\n');
     }
     return text.toUtf8();
 }
@@ -68,8 +68,8 @@ TPlaylistFileSongs ReadPlaylistFile(const QString& path)
     const QDir base = QFileInfo(path).absoluteDir();
     const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
     const bool pls = path.endsWith(QLatin1String(".pls"), Qt::CaseInsensitive) ||
-                     (!lines.isEmpty() && lines.first().trimmed().compare(QLatin1String("[playlist]"),
-                                                                         Qt::CaseInsensitive) == 0);
+                     (!lines.isEmpty() &&
+                      lines.first().trimmed().compare(QLatin1String("[playlist]"), Qt::CaseInsensitive) == 0);
     static const QRegularExpression plsFile(QStringLiteral("^\\s*File\\d+\\s*=(.*)$"),
                                             QRegularExpression::CaseInsensitiveOption);
     for (const QString& line : lines) {

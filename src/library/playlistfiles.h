@@ -8,7 +8,7 @@
 
 struct TPlaylistFileEntry
 {
-    QString Path; // the song's full path
+    QString Path;    // the song's full path
     QString Caption; // "artist - title" or the title, for #EXTINF
 };
 

@@ -86,8 +86,8 @@ void Regroup(TPloxaMediaFile& file, const TMediaFileColumns& changed)
 }
 } // namespace
 
-void UpdateMediaFileTags(TCustomDataManager& db, TPloxaMediaFile& file, int fields, const TTagEditValues& values,
-                         const TNodeReleasing& releasing)
+void UpdateMediaFileTags(TCustomDataManager& db, TPloxaMediaFile& file, int fields,
+                         const TTagEditValues& values, const TNodeReleasing& releasing)
 {
     const TMediaFileColumns changed = ChangedColumns(file, fields, values);
     TLibraryStore(db).UpdateFileColumns(file.Id, changed);

@@ -52,8 +52,8 @@ using TNodeReleasing = std::function<void(TPloxaCustomItem*)>;
 // statement, the item takes the values, and the file is regrouped in the views; view nodes
 // left without files are destroyed. Raises EDatabaseError when the row cannot be written; the
 // item and its groups are then as before.
-void UpdateMediaFileTags(TCustomDataManager& db, TPloxaMediaFile& file, int fields, const TTagEditValues& values,
-                         const TNodeReleasing& releasing = {});
+void UpdateMediaFileTags(TCustomDataManager& db, TPloxaMediaFile& file, int fields,
+                         const TTagEditValues& values, const TNodeReleasing& releasing = {});
 // The same for several files (no title): every row in one transaction, then the items. When a
 // row cannot be written the transaction is rolled back and raises, and no item changed.
 void UpdateMediaFilesTags(TCustomDataManager& db, const QList<TPloxaMediaFile*>& files, int fields,

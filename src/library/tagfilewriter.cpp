@@ -95,7 +95,8 @@ QString WriteTagFields(const QString& path, int fields, const TTagEditValues& va
         return NotWritten(path, "the tag could not be written");
     copy.setPermissions(info.permissions());
     std::error_code error;
-    std::filesystem::rename(QFile::encodeName(copy.fileName()).constData(), QFile::encodeName(path).constData(), error);
+    std::filesystem::rename(QFile::encodeName(copy.fileName()).constData(),
+                            QFile::encodeName(path).constData(), error);
     if (error)
         return NotWritten(path, "the file could not be replaced");
     copy.setAutoRemove(false); // it is the file now

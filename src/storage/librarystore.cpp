@@ -93,7 +93,8 @@ void TLibraryStore::UpdateFileColumns(int fileId, const TMediaFileColumns& colum
     if (assignments.isEmpty())
         return;
     values << fileId;
-    Db.Exec(QStringLiteral("UPDATE ploxa_media_file SET %1 WHERE id = ?").arg(assignments.join(QStringLiteral(", "))),
+    Db.Exec(QStringLiteral("UPDATE ploxa_media_file SET %1 WHERE id = ?")
+                .arg(assignments.join(QStringLiteral(", "))),
             values);
 }
 

@@ -14,9 +14,10 @@ TRowSet ReadPlaylistRows(TDataManager& db)
 
 TRowSet ReadPlaylistFileRows(TDataManager& db, int playlistId)
 {
-    return db.OpenQuery(QStringLiteral("SELECT fil.*  FROM ploxa_media_file_playlist plf INNER JOIN ploxa_media_file fil "
-                                       "ON plf.file_id = fil.id WHERE plf.playlist_id = ? ORDER BY plf.id"),
-                        {playlistId});
+    return db.OpenQuery(
+        QStringLiteral("SELECT fil.*  FROM ploxa_media_file_playlist plf INNER JOIN ploxa_media_file fil "
+                       "ON plf.file_id = fil.id WHERE plf.playlist_id = ? ORDER BY plf.id"),
+        {playlistId});
 }
 
 TRowSet ReadMediaFolderRows(TDataManager& db)

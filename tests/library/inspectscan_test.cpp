@@ -90,7 +90,8 @@ TEST(InspectEditTags, EditsTheRowAndRefusesBadEdits)
     tag.Title = QStringLiteral("Old");
     tag.Artist = QStringLiteral("Band");
     tag.Year = QStringLiteral("1990");
-    ASSERT_TRUE(WriteTaggedFile(music + QStringLiteral("one.mp3"), QStringLiteral("mp3"), tag, QStringLiteral("Rock")));
+    ASSERT_TRUE(WriteTaggedFile(music + QStringLiteral("one.mp3"), QStringLiteral("mp3"), tag,
+                                QStringLiteral("Rock")));
     const QByteArray before = [&] {
         QFile file(music + QStringLiteral("one.mp3"));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -98,9 +99,10 @@ TEST(InspectEditTags, EditsTheRowAndRefusesBadEdits)
     ASSERT_EQ(Inspect({QStringLiteral("scan"), home.Path(), music}).value("added").toInt(), 1);
     const QString song = music + QStringLiteral("one.mp3");
 
-    const QJsonObject row = Inspect({QStringLiteral("edit-tags"), home.Path(), song, QStringLiteral("--title"),
-                                     QStringLiteral("Don't \"go\""), QStringLiteral("--year"), QStringLiteral("2001"),
-                                     QStringLiteral("--genre"), QStringLiteral("9")});
+    const QJsonObject row =
+        Inspect({QStringLiteral("edit-tags"), home.Path(), song, QStringLiteral("--title"),
+                 QStringLiteral("Don't \"go\""), QStringLiteral("--year"), QStringLiteral("2001"),
+                 QStringLiteral("--genre"), QStringLiteral("9")});
     EXPECT_EQ(row.value("title").toString(), QStringLiteral("Don't \"go\""));
     EXPECT_EQ(row.value("year").toString(), QStringLiteral("2001"));
     EXPECT_EQ(row.value("genre").toInt(), 9);

@@ -22,7 +22,8 @@ QString Write(const TempHome& home, const QString& name, const QByteArray& bytes
 TEST(PlaylistFilesTest, WrittenM3UReadsBackInOrder)
 {
     TempHome home;
-    const QList<TPlaylistFileEntry> entries = {{"/music/b.mp3", "Band - Beta\nline"}, {"/music/Ä ö.mp3", "Ä"}};
+    const QList<TPlaylistFileEntry> entries = {{"/music/b.mp3", "Band - Beta\nline"},
+                                               {"/music/Ä ö.mp3", "Ä"}};
     const QByteArray m3u = BuildM3U(entries);
     EXPECT_TRUE(m3u.startsWith("#EXTM3U\n#EXTINF:-1,Band - Beta line\n/music/b.mp3\n"));
     const TPlaylistFileSongs songs = ReadPlaylistFile(Write(home, "list.m3u8", m3u));
@@ -37,8 +38,8 @@ TEST(PlaylistFilesTest, PathFormsAndPls)
     const QString m3u = Write(home, "other.m3u",
                               "\xEF\xBB\xBF# comment\r\nsub/one.mp3\r\n\r\nfile:///music/two%20x.mp3\r\n"
                               "http://radio.example/live\r\n..\\up\\three.mp3\r\n");
-    EXPECT_EQ(ReadPlaylistFile(m3u).Paths,
-              QStringList({base + "/sub/one.mp3", "/music/two x.mp3", QDir::cleanPath(base + "/../up/three.mp3")}));
+    EXPECT_EQ(ReadPlaylistFile(m3u).Paths, QStringList({base + "/sub/one.mp3", "/music/two x.mp3",
+                                                        QDir::cleanPath(base + "/../up/three.mp3")}));
 
     const QString pls = Write(home, "list.txt",
                               "[playlist]\nFile1=/music/a.mp3\nTitle1=A\nfile2 = rel.ogg\nFile3=https://x/y\n"

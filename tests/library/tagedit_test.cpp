@@ -30,7 +30,8 @@ protected:
                 "BEGIN INSERT INTO file_updates VALUES (NEW.id); END");
     }
 
-    TPloxaMediaFile* File(const QString& path, const QString& year, const QString& album, const QString& artist)
+    TPloxaMediaFile* File(const QString& path, const QString& year, const QString& album,
+                          const QString& artist)
     {
         const int id = Db.AddMediaFile(Folder, path, 1, "", year, album, artist, 18, "Song");
         return FindOrLoadItem<TPloxaMediaFile>(Registry.MediaFileList, TLibraryStore(Db).FileRow(id));
@@ -60,7 +61,8 @@ TEST_F(TagEditTest, OnlyChangedColumnsAreWrittenAndTheFileIsRegrouped)
     std::vector<TPloxaCustomItem*> released;
     TTagEditValues year = same;
     year.Year = "1999";
-    UpdateMediaFileTags(Db, *file, TagField::Year, year, [&](TPloxaCustomItem* node) { released.push_back(node); });
+    UpdateMediaFileTags(Db, *file, TagField::Year, year,
+                        [&](TPloxaCustomItem* node) { released.push_back(node); });
     EXPECT_EQ(Updates(), 1);
     EXPECT_EQ(Db.ScalarStr("SELECT year_name FROM ploxa_media_file WHERE id = ?", {file->Id}), "1999");
     EXPECT_FALSE(Registry.YearList.FindByName("2001"));
@@ -104,7 +106,8 @@ TEST_F(TagEditTest, AFailingEditOfSeveralFilesChangesNothing)
 
     Db.Exec("DROP TRIGGER refuse");
     UpdateMediaFilesTags(Db, {first, second}, TagField::Artist | TagField::Year, values);
-    EXPECT_EQ(Db.ScalarInt("SELECT COUNT(*) FROM ploxa_media_file WHERE artist_name = 'Crew' AND year_name = '2020'"),
+    EXPECT_EQ(Db.ScalarInt(
+                  "SELECT COUNT(*) FROM ploxa_media_file WHERE artist_name = 'Crew' AND year_name = '2020'"),
               2);
     EXPECT_EQ(Registry.YearList.Count(), 1);
     EXPECT_EQ(Registry.ArtistList.FindByName("Crew")->Children.Count(), 2);

@@ -41,8 +41,9 @@ TEST(TagFileWriterTest, WritesTheChosenFieldsThroughACopy)
     ASSERT_TRUE(WriteTaggedFile(path, QStringLiteral("mp3"), tag, QStringLiteral("Rock")));
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
 
-    EXPECT_EQ(WriteTagFields(path, TagField::Title | TagField::Artist | TagField::Year | TagField::Genre, Edit()),
-              QString());
+    EXPECT_EQ(
+        WriteTagFields(path, TagField::Title | TagField::Artist | TagField::Year | TagField::Genre, Edit()),
+        QString());
     TMP3Tag read;
     ASSERT_TRUE(ReadAudioTag(path, read));
     EXPECT_EQ(read.Title, QStringLiteral("Новая песня"));
@@ -81,10 +82,12 @@ TEST(TagFileWriterTest, RefusedFilesStayAsTheyWere)
     for (const TCase& c : cases) {
         const QByteArray before = Bytes(c.Path);
         const QString message = WriteTagFields(c.Path, TagField::All, Edit());
-        EXPECT_TRUE(message.startsWith(QStringLiteral("The tags were not written into "))) << message.toStdString();
+        EXPECT_TRUE(message.startsWith(QStringLiteral("The tags were not written into ")))
+            << message.toStdString();
         EXPECT_TRUE(message.endsWith(QLatin1String(c.Reason))) << message.toStdString();
         EXPECT_EQ(Bytes(c.Path), before);
     }
     QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::WriteOwner);
-    EXPECT_EQ(QDir(home.Path()).entryList(QDir::Files | QDir::Hidden), QStringList({"locked.mp3", "noise.ogg"}));
+    EXPECT_EQ(QDir(home.Path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList({"locked.mp3", "noise.ogg"}));
 }

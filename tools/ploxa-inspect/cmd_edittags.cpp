@@ -149,9 +149,10 @@ int EditTags(const QStringList& args)
         });
 }
 
-const TInspectCommand command("edit-tags",
-                              "HOME FILE [--title T] [--artist A] [--album B] [--year Y] [--genre ID] [--comment C] "
-                              "[--write-file]   correct the library's description of FILE as the tag editor "
-                              "does (and the file with --write-file); prints the row",
-                              EditTags);
+const TInspectCommand
+    command("edit-tags",
+            "HOME FILE [--title T] [--artist A] [--album B] [--year Y] [--genre ID] [--comment C] "
+            "[--write-file]   correct the library's description of FILE as the tag editor "
+            "does (and the file with --write-file); prints the row",
+            EditTags);
 } // namespace

@@ -85,8 +85,8 @@ void TTrayController::RebuildSongPlaylists()
     MnuAddSongToPlayList->menuAction()->setVisible(offered);
     if (!offered)
         return;
-    MnuAddSongToPlayList->setTitle(
-        Translate(QStringLiteral("Add \"%s\" to playlist")).replace(QStringLiteral("%s"), song->GetCaption()));
+    MnuAddSongToPlayList->setTitle(Translate(QStringLiteral("Add \"%s\" to playlist"))
+                                       .replace(QStringLiteral("%s"), song->GetCaption()));
     Actions.SetVisible(ECommand::ActAddSongToNewPlayList, true);
     MnuAddSongToPlayList->addAction(Actions[ECommand::ActAddSongToNewPlayList]);
     MnuAddSongToPlayList->addSeparator();

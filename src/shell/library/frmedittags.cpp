@@ -247,7 +247,8 @@ bool TFrmEditMP3TagMultiple::Save()
         Hooks.ShowError(refusal);
         return false;
     }
-    if (!Hooks.Ask(Translate(QStringLiteral("Are you sure you want to save changes for selected attributes?"))))
+    if (!Hooks.Ask(
+            Translate(QStringLiteral("Are you sure you want to save changes for selected attributes?"))))
         return false;
     try {
         UpdateMediaFilesTags(Db, Files, fields, values, Hooks.Releasing);

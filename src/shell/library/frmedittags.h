@@ -75,7 +75,8 @@ class TFrmEditMP3TagMultiple : public QDialog
     Q_OBJECT
 public:
     // files: in the order of their rows; the window keeps the list, not the files.
-    TFrmEditMP3TagMultiple(TDataManager& db, QList<TPloxaMediaFile*> files, TTagEditorHooks hooks, QWidget* parent);
+    TFrmEditMP3TagMultiple(TDataManager& db, QList<TPloxaMediaFile*> files, TTagEditorHooks hooks,
+                           QWidget* parent);
 
     TManyTagForm Form() const;
     void SetForm(const TManyTagForm& form);

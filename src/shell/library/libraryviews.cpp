@@ -25,7 +25,9 @@ constexpr std::pair<ECommand, ELibraryView> ViewCommands[] = {
 };
 } // namespace
 
-TLibraryViews::TLibraryViews(const TShellContext& context, QObject* parent) : QObject(parent), Ctx(context) {}
+TLibraryViews::TLibraryViews(const TShellContext& context, QObject* parent) : QObject(parent), Ctx(context)
+{
+}
 
 void TLibraryViews::RegisterCommands(TShellActions& actions)
 {

@@ -1,8 +1,10 @@
 #include "shell/library/playlistcommands.h"
 
+#include "items/childloading.h"
 #include "items/ploxamediafile.h"
 #include "items/ploxamediaplaylist.h"
 #include "items/ploxaobjects.h"
+#include "library/playlistfiles.h"
 #include "shell/common/foreachselected.h"
 #include "shell/common/playercontrol.h"
 #include "shell/common/shellactions.h"
@@ -11,8 +13,6 @@
 #include "storage/datamanager.h"
 #include "storage/itemdeletes.h"
 #include "storage/librarystore.h"
-#include "library/playlistfiles.h"
-#include "items/childloading.h"
 #include "util/translate.h"
 
 #include <QAction>
@@ -20,10 +20,10 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QInputDialog>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QSaveFile>
 
 #include <exception>
 #include <memory>
@@ -31,7 +31,8 @@
 namespace {
 TPloxaMediaPlayList* AsPlaylist(TPloxaCustomItem* item)
 {
-    return item && item->Kind() == EItemKind::MediaPlayList ? static_cast<TPloxaMediaPlayList*>(item) : nullptr;
+    return item && item->Kind() == EItemKind::MediaPlayList ? static_cast<TPloxaMediaPlayList*>(item)
+                                                            : nullptr;
 }
 
 QString ErrorText(const std::exception& error)
@@ -42,15 +43,18 @@ QString ErrorText(const std::exception& error)
 
 QString NewPlaylistName(int existingPlaylists)
 {
-    return Translate(QStringLiteral("Playlist #%d")).replace(QStringLiteral("%d"), QString::number(existingPlaylists + 1));
+    return Translate(QStringLiteral("Playlist #%d"))
+        .replace(QStringLiteral("%d"), QString::number(existingPlaylists + 1));
 }
 
 TPlaylistCommands::TPlaylistCommands(const TShellContext& context, QObject* parent)
     : QObject(parent), Ctx(context)
 {
-    AskText = [this](const QString& title, const QString& prompt, const QString& text) -> std::optional<QString> {
+    AskText = [this](const QString& title, const QString& prompt,
+                     const QString& text) -> std::optional<QString> {
         bool ok = false;
-        const QString answer = QInputDialog::getText(&Ctx.Window, title, prompt, QLineEdit::Normal, text, &ok);
+        const QString answer =
+            QInputDialog::getText(&Ctx.Window, title, prompt, QLineEdit::Normal, text, &ok);
         if (!ok)
             return std::nullopt;
         return answer;
@@ -64,11 +68,13 @@ TPlaylistCommands::TPlaylistCommands(const TShellContext& context, QObject* pare
         return chosen ? AsPlaylist(ItemRegistry->PlaylistList.FindById(chosen->data().toInt())) : nullptr;
     };
     ChooseExportFile = [this](const QString& suggestedName) {
-        return QFileDialog::getSaveFileName(&Ctx.Window, Translate(QStringLiteral("Export playlist")), suggestedName,
+        return QFileDialog::getSaveFileName(&Ctx.Window, Translate(QStringLiteral("Export playlist")),
+                                            suggestedName,
                                             Translate(QStringLiteral("M3U playlist (*.m3u *.m3u8)")));
     };
     ChooseImportFile = [this] {
-        return QFileDialog::getOpenFileName(&Ctx.Window, Translate(QStringLiteral("Import playlist")), QString(),
+        return QFileDialog::getOpenFileName(&Ctx.Window, Translate(QStringLiteral("Import playlist")),
+                                            QString(),
                                             Translate(QStringLiteral("Playlists (*.m3u *.m3u8 *.pls)")));
     };
 }
@@ -105,9 +111,9 @@ TPloxaMediaFile* TPlaylistCommands::PlayingFile() const
 TPloxaMediaPlayList* TPlaylistCommands::CreatePlaylist()
 {
     TPloxaObjects& registry = RequireRegistry();
-    const std::optional<QString> answer =
-        AskText(Translate(QStringLiteral("Create playlist")), Translate(QStringLiteral("Please enter playlist name")),
-                NewPlaylistName(registry.PlaylistList.Count()));
+    const std::optional<QString> answer = AskText(Translate(QStringLiteral("Create playlist")),
+                                                  Translate(QStringLiteral("Please enter playlist name")),
+                                                  NewPlaylistName(registry.PlaylistList.Count()));
     if (!answer)
         return nullptr;
     const QString name = answer->trimmed();
@@ -302,7 +308,8 @@ void TPlaylistCommands::ActExportPlayListExecute()
             continue;
         auto* file = static_cast<TPloxaMediaFile*>(item);
         const QString title = file->GetDisplayName();
-        entries.append({file->FileName, file->Artist.isEmpty() ? title : file->Artist + QStringLiteral(" - ") + title});
+        entries.append(
+            {file->FileName, file->Artist.isEmpty() ? title : file->Artist + QStringLiteral(" - ") + title});
     }
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(BuildM3U(entries)) < 0 || !out.commit())
@@ -348,7 +355,9 @@ void TPlaylistCommands::ActImportPlayListExecute()
         Ctx.Nav.RenderCategories(playlist->Id);
     Ctx.UpdateActions();
     if (missing > 0)
-        Ctx.ShowError(Translate(QStringLiteral("%1 of the %2 songs of the playlist are not in the library and were left out."))
-                          .arg(missing)
-                          .arg(songs.Paths.size()));
+        Ctx.ShowError(
+            Translate(QStringLiteral(
+                          "%1 of the %2 songs of the playlist are not in the library and were left out."))
+                .arg(missing)
+                .arg(songs.Paths.size()));
 }

@@ -1,14 +1,14 @@
 #include "shell/library/tageditcommand.h"
 
 #include "items/ploxamediafile.h"
+#include "library/tagfilewriter.h"
 #include "shell/common/foreachselected.h"
+#include "shell/common/inifile.h"
 #include "shell/common/shellactions.h"
 #include "shell/common/shellcontext.h"
 #include "shell/library/frmedittags.h"
 #include "shell/lists/itemlistmodel.h"
 #include "shell/lists/navigator.h"
-#include "shell/common/inifile.h"
-#include "library/tagfilewriter.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -26,7 +26,8 @@ TPloxaMediaFile* AsFile(TPloxaCustomItem* item)
 }
 } // namespace
 
-TTagEditCommand::TTagEditCommand(const TShellContext& context, QObject* parent) : QObject(parent), Ctx(context)
+TTagEditCommand::TTagEditCommand(const TShellContext& context, QObject* parent)
+    : QObject(parent), Ctx(context)
 {
     RunEditor = [](QDialog& editor) { return editor.exec() == QDialog::Accepted; };
 }

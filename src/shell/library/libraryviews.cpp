@@ -10,18 +10,26 @@
 #include "shell/lists/itemlistmodel.h"
 #include "shell/lists/navigator.h"
 #include "storage/datamanager.h"
+#include "util/translate.h"
 
 #include <QAction>
+#include <QToolButton>
 
-#include <utility>
 
 namespace {
-constexpr std::pair<ECommand, ELibraryView> ViewCommands[] = {
-    {ECommand::ActMediaLibraryModeTree, ELibraryView::Tree},
-    {ECommand::ActMediaLibraryModeArtist, ELibraryView::Artists},
-    {ECommand::ActMediaLibraryModeYear, ELibraryView::Years},
-    {ECommand::ActMediaLibraryModeGenre, ELibraryView::Genres},
-    {ECommand::ActMediaLibraryModePlayList, ELibraryView::Playlists},
+struct TViewCommand
+{
+    ECommand Command;
+    ELibraryView View;
+    const char* Hint;
+};
+
+constexpr TViewCommand ViewCommands[] = {
+    {ECommand::ActMediaLibraryModeTree, ELibraryView::Tree, "Tree mode"},
+    {ECommand::ActMediaLibraryModeArtist, ELibraryView::Artists, "Artist mode"},
+    {ECommand::ActMediaLibraryModeYear, ELibraryView::Years, "Year mode"},
+    {ECommand::ActMediaLibraryModeGenre, ELibraryView::Genres, "Genres mode"},
+    {ECommand::ActMediaLibraryModePlayList, ELibraryView::Playlists, "Playlist mode"},
 };
 } // namespace
 
@@ -31,8 +39,17 @@ TLibraryViews::TLibraryViews(const TShellContext& context, QObject* parent) : QO
 
 void TLibraryViews::RegisterCommands(TShellActions& actions)
 {
-    for (const auto& [command, view] : ViewCommands)
-        actions.SetHandler(command, [this, view = view] { ViewCommand(view); });
+    for (const TViewCommand& entry : ViewCommands) {
+        QAction* action = actions[entry.Command];
+        action->setToolTip(Translate(QString::fromLatin1(entry.Hint)));
+        // The library shows many commands at once: the five switches keep to their pictures,
+        // their names show as hints.
+        for (QObject* shown : action->associatedObjects())
+            if (auto* button = qobject_cast<QToolButton*>(shown))
+                button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        const ELibraryView view = entry.View;
+        actions.SetHandler(entry.Command, [this, view] { ViewCommand(view); });
+    }
 }
 
 ELibraryView TLibraryViews::View() const
@@ -59,8 +76,8 @@ bool TLibraryViews::SetMediaFoldersMode(ELibraryView view)
 
 void TLibraryViews::ShowCheckMarks()
 {
-    for (const auto& [command, view] : ViewCommands)
-        Ctx.Actions[command]->setChecked(view == View());
+    for (const TViewCommand& entry : ViewCommands)
+        Ctx.Actions[entry.Command]->setChecked(entry.View == View());
 }
 
 void TLibraryViews::ViewCommand(ELibraryView view)

@@ -17,15 +17,18 @@ void SetDepthsBelow(TPloxaItemsList& list, int depth)
     }
 }
 
-void PruneList(TPloxaItemsList& list)
+void PruneList(TPloxaItemsList& list, const std::function<void(TPloxaCustomItem*)>& releasing)
 {
     for (int index = list.Count() - 1; index >= 0; --index) {
         auto* node = static_cast<TPloxaCustomMediaFolder*>(list.GetAt(index));
         if (!node)
             continue;
-        PruneList(node->SubFolders);
-        if (node->Children.Count() == 0)
+        PruneList(node->SubFolders, releasing);
+        if (node->Children.Count() == 0) {
+            if (releasing)
+                releasing(node);
             delete node;
+        }
     }
 }
 } // namespace
@@ -57,11 +60,11 @@ void SetDepths(TPloxaItemsList& list, int depth)
     SetDepthsBelow(list, depth);
 }
 
-void PruneEmptyNodes()
+void PruneEmptyNodes(const std::function<void(TPloxaCustomItem*)>& releasing)
 {
     TPloxaObjects& registry = RequireRegistry();
     std::lock_guard views(registry.ViewsLock());
     for (TPloxaItemsList* list :
          {&registry.AlbumList, &registry.ArtistList, &registry.YearList, &registry.GenreList})
-        PruneList(*list);
+        PruneList(*list, releasing);
 }

@@ -4,6 +4,7 @@
 #include "items/ploxamediafile.h"
 #include "items/ploxaobjects.h"
 #include "storage/datamanager.h"
+#include "storage/listreaders.h"
 
 #include <QFileInfo>
 
@@ -17,12 +18,7 @@ int TPloxaMediaPlayList::LoadChildren(int)
 {
     TPloxaObjects& registry = RequireRegistry();
     int count = 0;
-    for (TRowSet row = registry.DataManager().OpenQuery(
-             QStringLiteral(
-                 "SELECT fil.*  FROM ploxa_media_file_playlist plf INNER JOIN ploxa_media_file fil ON "
-                 "plf.file_id = fil.id WHERE plf.playlist_id = ?"),
-             {Id});
-         !row.Eof(); row.Next()) {
+    for (TRowSet row = ReadPlaylistFileRows(registry.DataManager(), Id); !row.Eof(); row.Next()) {
         if (QFileInfo::exists(row.FieldStr("name")))
             count += AddChildOnce(Children, FindOrLoadItem<TPloxaMediaFile>(registry.MediaFileList, row));
     }

@@ -296,6 +296,7 @@ void TFrmMain::CreateTrayIcon()
             ItemRegistry ? ItemRegistry->FavoriteCategoryList.FindById(FavoriteCategory::Radio) : nullptr;
         return radio ? &radio->Children : nullptr;
     };
+    TrayIcon->CurrentItem = [this] { return PlayerCtl->CurrentItem(); };
     connect(TrayIcon, &TTrayController::RestoreRequested, this, &TFrmMain::RestoreAndBringToFront);
     connect(TrayIcon, &TTrayController::ExitRequested, this, &QWidget::close);
     connect(TrayIcon, &TTrayController::StationChosen, this, [this](int id) {

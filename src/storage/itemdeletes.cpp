@@ -48,3 +48,9 @@ void DeletePlaylistRows(TDataManager& db, int playlistId)
     db.Exec(QStringLiteral("DELETE FROM ploxa_media_file_playlist WHERE playlist_id = ?"), {playlistId});
     db.Exec(QStringLiteral("DELETE FROM ploxa_media_playlist WHERE id = ?"), {playlistId});
 }
+
+void RemoveFileFromPlaylist(TDataManager& db, int playlistId, int fileId)
+{
+    db.Exec(QStringLiteral("DELETE FROM ploxa_media_file_playlist WHERE playlist_id = ? AND file_id = ?"),
+            {playlistId, fileId});
+}

@@ -16,3 +16,5 @@ void DeleteArticleBookmarkRow(TDataManager& db, int bookmarkId);
 void DeleteWeatherCityRows(TDataManager& db, int cityId);
 // The playlist with its file links (the files stay).
 void DeletePlaylistRows(TDataManager& db, int playlistId);
+// One file's link to a playlist (the file stays in the library).
+void RemoveFileFromPlaylist(TDataManager& db, int playlistId, int fileId);

@@ -2,6 +2,8 @@
 
 #include "storage/customdatamanager.h"
 
+#include <QStringList>
+
 namespace {
 QSet<QString> FirstColumn(TRowSet rows)
 {
@@ -66,4 +68,37 @@ int TLibraryStore::DeleteFolderRows(int folderId)
     Db.Exec(QStringLiteral("DELETE FROM ploxa_media_file WHERE folder_id = ?"), {folderId});
     Db.Exec(QStringLiteral("DELETE FROM ploxa_media_folder WHERE id = ?"), {folderId});
     return files;
+}
+
+void TLibraryStore::UpdateFileColumns(int fileId, const TMediaFileColumns& columns)
+{
+    QStringList assignments;
+    TSqlParams values;
+    const auto set = [&](const char* column, const QVariant& value) {
+        assignments << QLatin1String(column) + QStringLiteral(" = ?");
+        values << value;
+    };
+    if (columns.Title)
+        set("title", *columns.Title);
+    if (columns.Year)
+        set("year_name", *columns.Year);
+    if (columns.Genre)
+        set("genre_id", *columns.Genre);
+    if (columns.Artist)
+        set("artist_name", *columns.Artist);
+    if (columns.Album)
+        set("album_name", *columns.Album);
+    if (columns.Comment)
+        set("comment", *columns.Comment);
+    if (assignments.isEmpty())
+        return;
+    values << fileId;
+    Db.Exec(QStringLiteral("UPDATE ploxa_media_file SET %1 WHERE id = ?")
+                .arg(assignments.join(QStringLiteral(", "))),
+            values);
+}
+
+TRowSet TLibraryStore::FileRowByPath(const QString& path)
+{
+    return Db.OpenQuery(QStringLiteral("SELECT * FROM ploxa_media_file WHERE name = ?"), {path});
 }

@@ -12,6 +12,14 @@ TRowSet ReadPlaylistRows(TDataManager& db)
     return db.OpenQuery(QStringLiteral("SELECT * FROM ploxa_media_playlist"));
 }
 
+TRowSet ReadPlaylistFileRows(TDataManager& db, int playlistId)
+{
+    return db.OpenQuery(
+        QStringLiteral("SELECT fil.*  FROM ploxa_media_file_playlist plf INNER JOIN ploxa_media_file fil "
+                       "ON plf.file_id = fil.id WHERE plf.playlist_id = ? ORDER BY plf.id"),
+        {playlistId});
+}
+
 TRowSet ReadMediaFolderRows(TDataManager& db)
 {
     return db.OpenQuery(QStringLiteral("SELECT * FROM ploxa_media_folder"));

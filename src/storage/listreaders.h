@@ -7,6 +7,8 @@ class TDataManager;
 
 TRowSet ReadFeedChannelRows(TDataManager& db);
 TRowSet ReadPlaylistRows(TDataManager& db);
+// The file rows of a playlist in the order they were added to it.
+TRowSet ReadPlaylistFileRows(TDataManager& db, int playlistId);
 TRowSet ReadMediaFolderRows(TDataManager& db);
 // The one station of that id (radio or TV table); no row when it is gone.
 TRowSet ReadStationRow(TDataManager& db, bool radio, int stationId);

@@ -86,8 +86,8 @@ TEST(CommandStatesTest, EveryModeShowsExactlyItsCommandsForItsSelection)
         {"playlist view with a file of a playlist",
          libraryPlaylists,
          {"ActPlay", "ActEditMediaFile", "ActDeleteMediaFolder", "ActRenamePlaylist", "ActAddToPlayList",
-          "ActCreatePlayList", "ActDeleteFromPlayList", "ActMediaLibraryModeTree",
-          "ActMediaLibraryModePlayList"}},
+          "ActCreatePlayList", "ActDeleteFromPlayList", "ActExportPlayList", "ActImportPlayList",
+          "ActMediaLibraryModeTree", "ActMediaLibraryModePlayList"}},
     };
     for (const TCase& c : cases)
         EXPECT_EQ(Visible(c.Context), c.Expected) << c.Name;

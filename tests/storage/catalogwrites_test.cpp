@@ -1,6 +1,8 @@
 // Catalogue writes on a real ploxa.db: ids from the registry, natural-key lookups, partial
 // updates, and batches of built inserts.
 #include "storage/datamanager.h"
+#include "storage/itemdeletes.h"
+#include "storage/listreaders.h"
 #include "support/temphome.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +78,40 @@ TEST_F(CatalogWritesTest, MediaFilesFoldersAndPlaylists)
 
     Db.Exec("DROP TABLE ploxa_media_file_playlist");
     EXPECT_FALSE(Db.AddFileToPlaylist(titled, playlist)) << "errors are swallowed and reported as false";
+}
+
+// A playlist lists its files in the order they were added; removing one link leaves the
+// file and the other playlists alone; deleting the playlist drops its links only.
+TEST_F(CatalogWritesTest, PlaylistLinksKeepTheirOrderAndGoOneByOne)
+{
+    bool existed = false;
+    const int folder = Db.AddMediaFolder(0, "/music", existed);
+    QList<int> files;
+    for (const char* name : {"/music/c.mp3", "/music/a.mp3", "/music/b.mp3"})
+        files << Db.AddMediaFile(folder, name, 0, "", "", "", "", 0, "");
+    const int mix = Db.AddPlaylist("Mix");
+    const int other = Db.AddPlaylist("It's mine");
+    for (int index : {2, 0, 1})
+        ASSERT_TRUE(Db.AddFileToPlaylist(files[index], mix));
+    ASSERT_TRUE(Db.AddFileToPlaylist(files[0], other));
+    const auto order = [&](int playlist) {
+        QList<int> ids;
+        for (TRowSet row = ReadPlaylistFileRows(Db, playlist); !row.Eof(); row.Next())
+            ids << row.FieldInt("id");
+        return ids;
+    };
+    EXPECT_EQ(order(mix), (QList<int>{files[2], files[0], files[1]}));
+
+    RemoveFileFromPlaylist(Db, mix, files[0]);
+    EXPECT_EQ(order(mix), (QList<int>{files[2], files[1]}));
+    EXPECT_EQ(order(other), QList<int>{files[0]});
+    EXPECT_EQ(Db.ScalarInt("SELECT COUNT(*) FROM ploxa_media_file"), 3);
+    RemoveFileFromPlaylist(Db, mix, files[0]); // gone already: nothing happens
+
+    DeletePlaylistRows(Db, mix);
+    EXPECT_EQ(Db.ScalarInt("SELECT COUNT(*) FROM ploxa_media_playlist"), 1);
+    EXPECT_EQ(Db.ScalarInt("SELECT COUNT(*) FROM ploxa_media_file_playlist"), 1);
+    EXPECT_EQ(Db.ScalarStr("SELECT name FROM ploxa_media_playlist"), "It's mine");
 }
 
 TEST_F(CatalogWritesTest, StationsKeepQuotesAndColumnNamesAsText)

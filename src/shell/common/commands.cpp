@@ -44,6 +44,8 @@ constexpr TCommandDef Defs[] = {
     {ECommand::ActAddToPlayList, "ActAddToPlayList", "Add to playlist", "playlist"},
     {ECommand::ActCreatePlayList, "ActCreatePlayList", "New playlist", "add"},
     {ECommand::ActDeleteFromPlayList, "ActDeleteFromPlayList", "Remove from playlist", "delete"},
+    {ECommand::ActExportPlayList, "ActExportPlayList", "Export", "export"},
+    {ECommand::ActImportPlayList, "ActImportPlayList", "Import", "import"},
     {ECommand::ActMediaLibraryRefresh, "ActMediaLibraryRefresh", "Rescan", "refresh"},
     {ECommand::ActMediaLibraryModeTree, "ActMediaLibraryModeTree", "Folders", "folder"},
     {ECommand::ActMediaLibraryModeArtist, "ActMediaLibraryModeArtist", "Artists", "author"},

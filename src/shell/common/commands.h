@@ -45,6 +45,8 @@ enum class ECommand
     ActAddToPlayList,
     ActCreatePlayList,
     ActDeleteFromPlayList,
+    ActExportPlayList,
+    ActImportPlayList,
     ActMediaLibraryRefresh,
     ActMediaLibraryModeTree,
     ActMediaLibraryModeArtist,

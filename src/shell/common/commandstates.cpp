@@ -43,6 +43,8 @@ const std::vector<ECommand> ModeCommands = {
     C::ActAddToPlayList,
     C::ActCreatePlayList,
     C::ActDeleteFromPlayList,
+    C::ActExportPlayList,
+    C::ActImportPlayList,
     C::ActMediaLibraryRefresh,
     C::ActMediaLibraryModeTree,
     C::ActMediaLibraryModeArtist,
@@ -148,6 +150,8 @@ TCommandFlags TCommandStates::Compute(const TCommandContext& c)
         v[C::ActAddToPlayList] = hasS && c.AnyPlaylist;
         v[C::ActCreatePlayList] = hasS;
         v[C::ActDeleteFromPlayList] = playlists && hasS && Is(c.CategoryKind, EItemKind::MediaPlayList);
+        v[C::ActExportPlayList] = playlists && Is(c.CategoryKind, EItemKind::MediaPlayList);
+        v[C::ActImportPlayList] = playlists;
         v[C::ActMediaLibraryRefresh] = tree;
         v[C::ActMediaLibraryModeTree] = c.AnyMediaFile;
         v[C::ActMediaLibraryModeArtist] = c.AnyArtist;

@@ -9,6 +9,8 @@ public:
     virtual ~TPlayerControl() = default;
     // The item loaded into the player, or null.
     virtual TPloxaCustomItem* CurrentItem() const = 0;
+    // The playlist the current song is played from, or null.
+    virtual TPloxaCustomItem* CurrentPlaylist() const = 0;
     // Plays an item (makes it current).
     virtual void PlayItem(TPloxaCustomItem* item) = 0;
     // Stops playback and recording; the current item stays.

@@ -109,6 +109,8 @@ const std::vector<ECommand>& TShellActions::BarCommands()
         C::ActMediaLibraryModeYear,
         C::ActMediaLibraryModeGenre,
         C::ActMediaLibraryModePlayList,
+        C::ActExportPlayList,
+        C::ActImportPlayList,
         C::ActTempCelcium,
         C::ActTempFahrenheit,
         C::ActWindSpeedKMPH,

@@ -1,6 +1,7 @@
 #include "shell/frame/traycontroller.h"
 
 #include "items/ploxacustomitem.h"
+#include "items/ploxaobjects.h"
 #include "shell/common/shellactions.h"
 #include "shell/common/shellicons.h"
 #include "util/translate.h"
@@ -15,7 +16,7 @@ QList<TPloxaCustomItem*> TrayFavoriteStations(const TPloxaItemsList& favorites, 
     return all.size() <= limit ? all : all.mid(all.size() - limit);
 }
 
-TTrayController::TTrayController(TShellActions& actions, QObject* parent) : QObject(parent)
+TTrayController::TTrayController(TShellActions& actions, QObject* parent) : QObject(parent), Actions(actions)
 {
     PmnTray = new QMenu();
     PmnTray->setObjectName(QStringLiteral("PmnTray"));
@@ -36,6 +37,7 @@ TTrayController::TTrayController(TShellActions& actions, QObject* parent) : QObj
                                        Translate(QStringLiteral("Exit")));
     connect(exit, &QAction::triggered, this, &TTrayController::ExitRequested);
     connect(PmnTray, &QMenu::aboutToShow, this, &TTrayController::RebuildFavorites);
+    connect(PmnTray, &QMenu::aboutToShow, this, &TTrayController::RebuildSongPlaylists);
     connect(this, &QObject::destroyed, PmnTray, &QObject::deleteLater);
 
     if (!QSystemTrayIcon::isSystemTrayAvailable())
@@ -69,6 +71,39 @@ void TTrayController::RebuildFavorites()
         connect(entry, &QAction::triggered, this, [this, id] { Q_EMIT StationChosen(id); });
         PmnTray->insertAction(FavoritesEnd, entry);
         FavoriteEntries.append(entry);
+    }
+}
+
+void TTrayController::RebuildSongPlaylists()
+{
+    // Deletes the playlist entries (the submenu owns them), not the "New" command's action.
+    MnuAddSongToPlayList->clear();
+    TPloxaCustomItem* song = CurrentItem ? CurrentItem() : nullptr;
+    const bool offered = song && song->Kind() == EItemKind::MediaFile &&
+                         Actions.HasHandler(ECommand::ActAddSongToNewPlayList) &&
+                         Actions.HasHandler(ECommand::ActAddSongToPlayList);
+    MnuAddSongToPlayList->menuAction()->setVisible(offered);
+    if (!offered)
+        return;
+    MnuAddSongToPlayList->setTitle(Translate(QStringLiteral("Add \"%s\" to playlist"))
+                                       .replace(QStringLiteral("%s"), song->GetCaption()));
+    Actions.SetVisible(ECommand::ActAddSongToNewPlayList, true);
+    MnuAddSongToPlayList->addAction(Actions[ECommand::ActAddSongToNewPlayList]);
+    MnuAddSongToPlayList->addSeparator();
+    TPloxaObjects* registry = ItemRegistry;
+    if (!registry)
+        return;
+    registry->PlaylistList.Sort();
+    for (TPloxaCustomItem* playlist : registry->PlaylistList.Snapshot()) {
+        auto* entry = new QAction(playlist->GetDisplayName(), MnuAddSongToPlayList);
+        const int id = playlist->Id;
+        // The command reads the chosen playlist from its data.
+        connect(entry, &QAction::triggered, this, [this, id] {
+            QAction* add = Actions[ECommand::ActAddSongToPlayList];
+            add->setData(id);
+            add->trigger();
+        });
+        MnuAddSongToPlayList->addAction(entry);
     }
 }
 

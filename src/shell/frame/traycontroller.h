@@ -29,11 +29,17 @@ public:
     QMenu* Menu() const { return PmnTray; }
     // Rebuilds the favourite entries (normally when the menu is about to show).
     void RebuildFavorites();
+    // Rebuilds "Add current song to playlist": "New" and one entry per playlist, when a song
+    // plays (normally when the menu is about to show).
+    void RebuildSongPlaylists();
+    QMenu* SongPlaylistMenu() const { return MnuAddSongToPlayList; }
     void ShowBalloon(const QString& title, const QString& text);
     void SetToolTip(const QString& text);
 
     // Where the favourite stations come from (the favourite "Radio" category's children).
     std::function<const TPloxaItemsList*()> FavoriteSource;
+    // The item being played: a song offers "Add current song to playlist".
+    std::function<TPloxaCustomItem*()> CurrentItem;
 
 Q_SIGNALS:
     void RestoreRequested();
@@ -44,6 +50,7 @@ Q_SIGNALS:
 private:
     QSystemTrayIcon* Tray = nullptr;
     QMenu* PmnTray = nullptr;
+    TShellActions& Actions;
     QMenu* MnuAddSongToPlayList = nullptr;
     QAction* FavoritesEnd = nullptr; // separator below the stations
     QList<QAction*> FavoriteEntries;

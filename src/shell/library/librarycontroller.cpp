@@ -10,6 +10,9 @@
 #include "shell/common/playercontrol.h"
 #include "shell/common/shellactions.h"
 #include "shell/common/shellcontext.h"
+#include "shell/library/libraryviews.h"
+#include "shell/library/playlistcommands.h"
+#include "shell/library/tageditcommand.h"
 #include "shell/lists/navigator.h"
 #include "storage/datamanager.h"
 #include "storage/itemdeletes.h"
@@ -48,13 +51,16 @@ TLibraryController::TLibraryController(const TShellContext& context, QTimer& sta
                                        std::function<void()> restoreWindow, QObject* parent)
     : TShellFeature(parent), Ctx(context), RestoreWindow(std::move(restoreWindow)),
       FolderSyncThread(std::make_unique<TMediaFolderSyncThread>(context.Db)),
-      MediaLibrary(std::make_unique<TMediaLibrary>(context.Db, *FolderSyncThread))
+      MediaLibrary(std::make_unique<TMediaLibrary>(context.Db, *FolderSyncThread)),
+      ViewSwitch(new TLibraryViews(context, this)), PlaylistCommands(new TPlaylistCommands(context, this)),
+      TagEdit(new TTagEditCommand(context, this))
 {
     ChooseFolder = [this](const QString& startFolder) {
         return QFileDialog::getExistingDirectory(
             &Ctx.Window, Translate(QStringLiteral("Please select folder")), startFolder);
     };
     WireLibrary();
+    Ctx.Nav.ShowLibraryItem = [this](TPloxaCustomItem* item) { return ViewSwitch->ShowInLibrary(item); };
     // A double click (or Enter) on a folder with folders below it opens or closes it.
     connect(&Ctx.Nav, &TNavigator::CategoryActivated, this, [this](TPloxaCustomItem* category) {
         const EItemKind kind = category->Kind();
@@ -113,6 +119,15 @@ void TLibraryController::RegisterCommands(TShellActions& actions)
     actions.SetHandler(ECommand::ActAddMediaFolder, [this] { ActAddMediaFolderExecute(); });
     actions.SetHandler(ECommand::ActMediaLibraryRefresh, [this] { ActMediaLibraryRefreshExecute(); });
     actions.SetHandler(ECommand::ActDeleteMediaFolder, [this] { ActDeleteMediaFolderExecute(); });
+    ViewSwitch->RegisterCommands(actions);
+    PlaylistCommands->RegisterCommands(actions);
+    TagEdit->RegisterCommands(actions);
+}
+
+void TLibraryController::FirstShow()
+{
+    // The window restored the stored view before its features' first showing.
+    ViewSwitch->ShowCheckMarks();
 }
 
 void TLibraryController::ToggleExpanded(TPloxaCustomMediaFolder* folder)
@@ -135,17 +150,11 @@ void TLibraryController::ActAddMediaFolderExecute()
         AddFolder(path);
 }
 
-void TLibraryController::ShowFolderView()
-{
-    Ctx.Nav.State().SetLibraryView(ELibraryView::Tree);
-    Ctx.Db.SetConfigInt(QStringLiteral("media_folders_mode"), int(ELibraryView::Tree));
-}
-
 bool TLibraryController::AddFolder(const QString& path)
 {
     if (Stopped)
         return false;
-    ShowFolderView();
+    ViewSwitch->SetMediaFoldersMode(ELibraryView::Tree);
     int rootId = -1;
     try {
         rootId = MediaLibrary->AddFolderTree(path);
@@ -263,6 +272,7 @@ void TLibraryController::DeleteIfVanished(int folderId)
 void TLibraryController::Shutdown()
 {
     Stopped = true;
+    Ctx.Nav.ShowLibraryItem = nullptr;
     FolderSyncThread->Stop();
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // The media library's place in the window: the folder scanner and the library operations
-// (TMediaLibrary), the add, rescan and delete commands, the scan status in the status bar,
-// folders that vanished from disk, folders handed over by the command line or a later start,
-// and opening and closing folders of the tree. The start-up timer resumes the scanner; adding
-// or rescanning resumes it earlier.
+// (TMediaLibrary), the add, rescan and delete commands, the views (TLibraryViews), the
+// playlists (TPlaylistCommands), the tag editors (TTagEditCommand), the scan status in the
+// status bar, folders that vanished from disk, folders handed over by the command line or a
+// later start, and opening and closing folders of the tree. The start-up timer resumes the
+// scanner; adding or rescanning resumes it earlier.
 //
 // UI thread. The scanner stops at Shutdown, before the window's workers; its reports never
 // outlive it.
@@ -18,6 +19,9 @@ class QTimer;
 class TMediaFolderSyncThread;
 class TMediaLibrary;
 class TPloxaCustomMediaFolder;
+class TLibraryViews;
+class TPlaylistCommands;
+class TTagEditCommand;
 class TPloxaMediaFolder;
 struct TShellContext;
 
@@ -32,6 +36,7 @@ public:
     ~TLibraryController() override;
 
     void RegisterCommands(TShellActions& actions) override;
+    void FirstShow() override;
     void OnDetailsLoaded(TPloxaCustomItem* item) override;
     void Shutdown() override;
     // A folder joins the library and is shown.
@@ -52,10 +57,12 @@ public:
 
     TMediaLibrary& Library() const { return *MediaLibrary; }
     TMediaFolderSyncThread& Scanner() const { return *FolderSyncThread; }
+    TLibraryViews& Views() const { return *ViewSwitch; }
+    TPlaylistCommands& Playlists() const { return *PlaylistCommands; }
+    TTagEditCommand& TagEditor() const { return *TagEdit; }
 
 private:
     void WireLibrary();
-    void ShowFolderView();
     void DeleteIfVanished(int folderId);
     void DeleteFolders(const QList<int>& folderIds);
     void DeletePlaylists(const QList<int>& playlistIds);
@@ -65,5 +72,8 @@ private:
     std::function<void()> RestoreWindow;
     std::unique_ptr<TMediaFolderSyncThread> FolderSyncThread;
     std::unique_ptr<TMediaLibrary> MediaLibrary;
+    TLibraryViews* ViewSwitch;
+    TPlaylistCommands* PlaylistCommands;
+    TTagEditCommand* TagEdit;
     bool Stopped = false;
 };

@@ -344,6 +344,8 @@ void TNavigator::ShowItemInLists(TPloxaCustomItem* item)
         break;
     default:
         // Library files and folders are shown by the library work; TV stations and books stay.
+        if (ShowLibraryItem)
+            ShowLibraryItem(item);
         return;
     }
     if (category)

@@ -86,8 +86,10 @@ public:
     int LanguageFilter() const;
 
     // Switches to the item's mode and selects its category and row (stations and articles;
-    // other kinds stay where they are).
+    // library files and folders through ShowLibraryItem; other kinds stay where they are).
     void ShowItemInLists(TPloxaCustomItem* item);
+    // Shows a library file or folder (the library's work); false when it is not one.
+    std::function<bool(TPloxaCustomItem* item)> ShowLibraryItem;
 
     // Both lists are disabled while a modal window of the main window is open.
     void SetListsEnabled(bool enabled);

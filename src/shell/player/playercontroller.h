@@ -126,7 +126,7 @@ public:
 
     bool IsPlaying() const;
     bool IsPaused() const;
-    TPloxaCustomItem* CurrentPlaylist() const { return Playlist; }
+    TPloxaCustomItem* CurrentPlaylist() const override { return Playlist; }
     // The line shown in the song label last (scrolled).
     QString ShownLine() const { return Shown; }
     TMediaPlayerThread& Thread() const { return *Player; }

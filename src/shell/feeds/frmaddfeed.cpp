@@ -2,21 +2,22 @@
 
 #include "feeds/refresh/feedrefresh.h"
 #include "items/ploxarsschannel.h"
+#include "shell/common/dialogbuttons.h"
 #include "storage/datamanager.h"
 #include "storage/feedstore.h"
 #include "util/translate.h"
 #include "util/weburls.h"
 
 #include <QCheckBox>
-#include <QComboBox>
-#include <QGroupBox>
-#include <QPlainTextEdit>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -36,8 +37,10 @@ QString FrequencyText(int minutes)
     if (minutes == 60)
         return Translate(QStringLiteral("Every hour"));
     if (minutes < 60)
-        return Translate(QStringLiteral("Every %d minutes")).replace(QStringLiteral("%d"), QString::number(minutes));
-    return Translate(QStringLiteral("Every %d hours")).replace(QStringLiteral("%d"), QString::number(minutes / 60));
+        return Translate(QStringLiteral("Every %d minutes"))
+            .replace(QStringLiteral("%d"), QString::number(minutes));
+    return Translate(QStringLiteral("Every %d hours"))
+        .replace(QStringLiteral("%d"), QString::number(minutes / 60));
 }
 
 } // namespace
@@ -46,7 +49,8 @@ TFrmAddFeed::TFrmAddFeed(TFeedRefresh& refresh, TFeedStore& store, QWidget* pare
     : QDialog(parent), Refresh(refresh), Store(store), Editing(editing)
 {
     setObjectName(QStringLiteral("FrmAddFeed"));
-    QString caption = Translate(editing ? QStringLiteral("%s - Edit RSS channel") : QStringLiteral("%s - Add RSS channel"));
+    QString caption =
+        Translate(editing ? QStringLiteral("%s - Edit RSS channel") : QStringLiteral("%s - Add RSS channel"));
     caption.replace(caption.indexOf(QLatin1String("%s")), 2, QStringLiteral("Ploxa"));
     setWindowTitle(caption);
     setMinimumWidth(460);
@@ -60,8 +64,9 @@ TFrmAddFeed::TFrmAddFeed(TFeedRefresh& refresh, TFeedStore& store, QWidget* pare
         CmbUpdateFrequency->addItem(FrequencyText(minutes), minutes);
     EdtRule = new QPlainTextEdit(this);
     EdtRule->setObjectName(QStringLiteral("EdtRule"));
-    EdtRule->setPlaceholderText(Translate(QStringLiteral(
-        "Notify me if article with following words or phrases appeared. Enter each word\\phrase on new line")));
+    EdtRule->setPlaceholderText(
+        Translate(QStringLiteral("Notify me if article with following words or phrases appeared. Enter each "
+                                 "word\\phrase on new line")));
     EdtRule->setFixedHeight(90);
     EdtLogin = new QLineEdit(this);
     EdtLogin->setObjectName(QStringLiteral("EdtLogin"));
@@ -84,7 +89,8 @@ TFrmAddFeed::TFrmAddFeed(TFeedRefresh& refresh, TFeedStore& store, QWidget* pare
         if (HasWebScheme(clipboard))
             EdtUrl->setText(clipboard);
     }
-    CmbUpdateFrequency->setCurrentIndex(qMax(0, CmbUpdateFrequency->findData(editing ? editing->RefreshFrequency : 0)));
+    CmbUpdateFrequency->setCurrentIndex(
+        qMax(0, CmbUpdateFrequency->findData(editing ? editing->RefreshFrequency : 0)));
     auto* form = new QFormLayout;
     form->addRow(Translate(QStringLiteral("RSS channel url")), EdtUrl);
     form->addRow(Translate(QStringLiteral("RSS channel title")), EdtTitle);
@@ -95,23 +101,13 @@ TFrmAddFeed::TFrmAddFeed(TFeedRefresh& refresh, TFeedStore& store, QWidget* pare
     auto* credentials = new QFormLayout(authentication);
     credentials->addRow(Translate(QStringLiteral("Login")), EdtLogin);
     credentials->addRow(Translate(QStringLiteral("Password")), EdtPassword);
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* save = buttons->addButton(Translate(QStringLiteral("Save")), QDialogButtonBox::AcceptRole);
-    save->setObjectName(QStringLiteral("BtnSave"));
-    save->setDefault(true);
-    buttons->addButton(Translate(QStringLiteral("Cancel")), QDialogButtonBox::RejectRole)
-        ->setObjectName(QStringLiteral("BtnCancel"));
+    QDialogButtonBox* buttons = MakeSaveCancelButtons(
+        *this, Translate(QStringLiteral("Save")), QStringLiteral("BtnSave"), [this] { return Save(); },
+        [this] { return LastProblem; });
     auto* column = new QVBoxLayout(this);
     column->addLayout(form);
     column->addWidget(authentication);
     column->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
-        if (Save())
-            accept();
-        else
-            QMessageBox::warning(this, windowTitle(), LastProblem);
-    });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     EdtUrl->setFocus();
 }
 
@@ -140,7 +136,8 @@ bool TFrmAddFeed::Save()
         EdtUrl->setText(address);
         return SaveEdit(address);
     }
-    Channel = Refresh.Subscribe(EdtUrl->text(), LastProblem, EdtTitle->text().trimmed(), EdtRule->toPlainText());
+    Channel =
+        Refresh.Subscribe(EdtUrl->text(), LastProblem, EdtTitle->text().trimmed(), EdtRule->toPlainText());
     if (!Channel) {
         EdtUrl->setFocus();
         return false;

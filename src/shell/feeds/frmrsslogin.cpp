@@ -1,6 +1,7 @@
 #include "shell/feeds/frmrsslogin.h"
 
 #include "items/ploxarsschannel.h"
+#include "shell/common/dialogbuttons.h"
 #include "storage/datamanager.h"
 #include "util/translate.h"
 
@@ -40,23 +41,13 @@ TFrmRSSLogin::TFrmRSSLogin(TPloxaRSSChannel& channel, TDataManager& db, QWidget*
     auto* form = new QFormLayout;
     form->addRow(Translate(QStringLiteral("Login")), EdtLogin);
     form->addRow(Translate(QStringLiteral("Password")), EdtPassword);
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(Translate(QStringLiteral("Ok")), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("BtnOk"));
-    ok->setDefault(true);
-    buttons->addButton(Translate(QStringLiteral("Cancel")), QDialogButtonBox::RejectRole)
-        ->setObjectName(QStringLiteral("BtnCancel"));
+    QDialogButtonBox* buttons = MakeSaveCancelButtons(
+        *this, Translate(QStringLiteral("Ok")), QStringLiteral("BtnOk"), [this] { return Save(); },
+        [this] { return LastProblem; });
     auto* column = new QVBoxLayout(this);
     column->addWidget(LblMessage);
     column->addLayout(form);
     column->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
-        if (Save())
-            accept();
-        else
-            QMessageBox::warning(this, windowTitle(), LastProblem);
-    });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     EdtLogin->setFocus();
 }
 

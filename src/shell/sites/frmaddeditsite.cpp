@@ -1,6 +1,7 @@
 #include "shell/sites/frmaddeditsite.h"
 
 #include "items/ploxasite.h"
+#include "shell/common/dialogbuttons.h"
 #include "storage/datamanager.h"
 #include "util/translate.h"
 #include "util/weburls.h"
@@ -43,22 +44,12 @@ TFrmAddEditSite::TFrmAddEditSite(TDataManager& db, TPloxaSite* site, QWidget* pa
     form->addRow(Translate(QStringLiteral("Change rules *")), EdtChangeRules);
     form->addRow(QString(), hint);
     form->addRow(QString(), CbxMonitorChanges);
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* save = buttons->addButton(Translate(QStringLiteral("Save")), QDialogButtonBox::AcceptRole);
-    save->setObjectName(QStringLiteral("BtnSave"));
-    save->setDefault(true);
-    buttons->addButton(Translate(QStringLiteral("Cancel")), QDialogButtonBox::RejectRole)
-        ->setObjectName(QStringLiteral("BtnCancel"));
+    QDialogButtonBox* buttons = MakeSaveCancelButtons(
+        *this, Translate(QStringLiteral("Save")), QStringLiteral("BtnSave"), [this] { return Save(); },
+        [this] { return LastProblem; });
     auto* column = new QVBoxLayout(this);
     column->addLayout(form);
     column->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
-        if (Save())
-            accept();
-        else
-            QMessageBox::warning(this, windowTitle(), LastProblem);
-    });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     if (site)
         SetFields(site->Name, site->Url, site->ChangeRules, site->MonitorChanges);
     EdtName->setFocus();

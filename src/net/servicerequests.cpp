@@ -53,7 +53,8 @@ QString ServiceBaseUrl()
     return base;
 }
 
-QString LoginRequest(const QString& base, const QString& login, const QString& password, const QString& newPassword)
+QString LoginRequest(const QString& base, const QString& login, const QString& password,
+                     const QString& newPassword)
 {
     QString request = base + ServicePath + QStringLiteral("?command=login") + Credentials(login, password);
     if (!newPassword.isEmpty())
@@ -61,8 +62,8 @@ QString LoginRequest(const QString& base, const QString& login, const QString& p
     return request;
 }
 
-QString UploadRssRequest(const QString& base, const QString& login, const QString& password, const QString& name,
-                         const QString& address)
+QString UploadRssRequest(const QString& base, const QString& login, const QString& password,
+                         const QString& name, const QString& address)
 {
     return base + ServicePath + QStringLiteral("?command=upload_rss") + Credentials(login, password) +
            QStringLiteral("&rss_url=") + U(address) + QStringLiteral("&rss_name=") + U(name);
@@ -78,8 +79,9 @@ QString TrackUsageRequest(const QString& base, const TServiceIdentity& identity,
                           const QString& value)
 {
     return base + ServicePath + QStringLiteral("?command=track_usage&login=") + E(identity.Login) +
-           QStringLiteral("&password=") + E(Digest(identity.Password)) + QStringLiteral("&installation_code=") +
-           E(identity.InstallationId) + QStringLiteral("&name=") + E(name) + QStringLiteral("&value=") + U(value);
+           QStringLiteral("&password=") + E(Digest(identity.Password)) +
+           QStringLiteral("&installation_code=") + E(identity.InstallationId) + QStringLiteral("&name=") +
+           E(name) + QStringLiteral("&value=") + U(value);
 }
 
 QString ListenerRequest(const QString& base, const QString& installationId, const TListenedItem& item)
@@ -89,15 +91,16 @@ QString ListenerRequest(const QString& base, const QString& installationId, cons
     case TListenedItem::EKind::Station:
         if (U(item.Caption).isEmpty())
             return {};
-        return base + ListenerPath + QStringLiteral("?station=") + U(item.Caption) + QStringLiteral("&station_url=") +
-               U(item.WebPage) + QStringLiteral("&listener=") + listener + QStringLiteral("&song=") +
-               U(item.StreamTitle);
+        return base + ListenerPath + QStringLiteral("?station=") + U(item.Caption) +
+               QStringLiteral("&station_url=") + U(item.WebPage) + QStringLiteral("&listener=") + listener +
+               QStringLiteral("&song=") + U(item.StreamTitle);
     case TListenedItem::EKind::Song:
         if (U(item.Title).isEmpty())
             return {};
-        return base + ListenerPath + QStringLiteral("?song=") + U(item.Title) + QStringLiteral("&album_name=") +
-               U(item.Album) + QStringLiteral("&listener=") + listener + QStringLiteral("&album_year=") +
-               U(item.Year) + QStringLiteral("&singer_name=") + U(item.Artist);
+        return base + ListenerPath + QStringLiteral("?song=") + U(item.Title) +
+               QStringLiteral("&album_name=") + U(item.Album) + QStringLiteral("&listener=") + listener +
+               QStringLiteral("&album_year=") + U(item.Year) + QStringLiteral("&singer_name=") +
+               U(item.Artist);
     case TListenedItem::EKind::None:
         break;
     }

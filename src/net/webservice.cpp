@@ -11,7 +11,8 @@ constexpr qint64 MaxAnswerBytes = 64 * 1024;
 
 } // namespace
 
-TWebService::TWebService(QString baseUrl, THttpSettings settings) : Base(std::move(baseUrl)), Client(std::move(settings))
+TWebService::TWebService(QString baseUrl, THttpSettings settings)
+    : Base(std::move(baseUrl)), Client(std::move(settings))
 {
 }
 
@@ -27,7 +28,8 @@ int TWebService::Login(const QString& login, const QString& password, const QStr
     return ServiceInteger(Get(LoginRequest(Base, login, password, newPassword)));
 }
 
-int TWebService::UploadRss(const QString& login, const QString& password, const QString& name, const QString& address)
+int TWebService::UploadRss(const QString& login, const QString& password, const QString& name,
+                           const QString& address)
 {
     return ServiceInteger(Get(UploadRssRequest(Base, login, password, name, address)));
 }
@@ -37,9 +39,10 @@ TDownloadRssAnswer TWebService::DownloadRss(const QString& login, const QString&
     return ParseDownloadRssAnswer(Get(DownloadRssRequest(Base, login, password, lastIndex)));
 }
 
-QList<TAccountFeed> SynchronizeSubscriptions(TWebService& service, const QString& login, const QString& password,
-                                             const QList<TAccountFeed>& local,
-                                             const std::function<bool()>& cancelled, const TSyncProgress& progress)
+QList<TAccountFeed> SynchronizeSubscriptions(TWebService& service, const QString& login,
+                                             const QString& password, const QList<TAccountFeed>& local,
+                                             const std::function<bool()>& cancelled,
+                                             const TSyncProgress& progress)
 {
     const auto stop = [&] { return service.Cancelled() || (cancelled && cancelled()); };
     const auto stage = [&](const char* text) {

@@ -50,7 +50,7 @@ struct TSyncProgress
 // The subscription synchronisation: uploads every local channel (name, address), then pages
 // through the account's list and returns the feeds not among the local addresses, in the
 // service's order. Stops early, returning nothing, when cancelled() turns true. Worker thread.
-QList<TAccountFeed> SynchronizeSubscriptions(TWebService& service, const QString& login, const QString& password,
-                                             const QList<TAccountFeed>& local,
+QList<TAccountFeed> SynchronizeSubscriptions(TWebService& service, const QString& login,
+                                             const QString& password, const QList<TAccountFeed>& local,
                                              const std::function<bool()>& cancelled = {},
                                              const TSyncProgress& progress = {});

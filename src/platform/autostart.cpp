@@ -1,8 +1,8 @@
 #include "platform/autostart.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -45,9 +45,9 @@ bool SetAutoStart(bool on, const QString& executable)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         return false;
-    const QString entry = QStringLiteral("[Desktop Entry]\nType=Application\nName=Ploxa\nExec=") +
-                          QuotedPath(executable) +
-                          QStringLiteral("\nIcon=org.ploxa.Ploxa\nTerminal=false\nX-GNOME-Autostart-enabled=true\n");
+    const QString entry =
+        QStringLiteral("[Desktop Entry]\nType=Application\nName=Ploxa\nExec=") + QuotedPath(executable) +
+        QStringLiteral("\nIcon=org.ploxa.Ploxa\nTerminal=false\nX-GNOME-Autostart-enabled=true\n");
     file.write(entry.toUtf8());
     return file.commit();
 }

@@ -69,9 +69,10 @@ QSet<QString> TFeedStore::FeedUrls()
 void TFeedStore::AddArticleBookmark(int articleId, qint64 position, const QString& timeText,
                                     const QString& description)
 {
-    Data.Exec(QStringLiteral("INSERT INTO ploxa_rss_article_bookmark(article_id, position, time_str, description) "
-                             "VALUES(?, ?, ?, ?)"),
-              {articleId, position, timeText, description});
+    Data.Exec(
+        QStringLiteral("INSERT INTO ploxa_rss_article_bookmark(article_id, position, time_str, description) "
+                       "VALUES(?, ?, ?, ?)"),
+        {articleId, position, timeText, description});
 }
 
 TRowSet TFeedStore::OpenArticle(int articleId)

@@ -9,8 +9,8 @@
 #include "support/waitfor.h"
 
 #include <QLoggingCategory>
-#include <httplib.h>
 #include <QTemporaryDir>
+#include <httplib.h>
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,8 @@ TEST(ServiceRequestsTest, RequestsCarryThePathsKeysAndDigestExactly)
     const QString base = QStringLiteral("https://svc");
     const QString secret = Escaped(SecretDigest);
     const QString service = base + QStringLiteral("/cms/modules/ploxa/service.php");
-    TServiceIdentity identity{QStringLiteral("{GUID-1}"), QStringLiteral("ann"), QStringLiteral("secret"), true};
+    TServiceIdentity identity{QStringLiteral("{GUID-1}"), QStringLiteral("ann"), QStringLiteral("secret"),
+                              true};
 
     TListenedItem station;
     station.Kind = TListenedItem::EKind::Station;
@@ -68,10 +69,12 @@ TEST(ServiceRequestsTest, RequestsCarryThePathsKeysAndDigestExactly)
          service + "?command=track_usage&login=ann&password=" + secret +
              "&installation_code=%7bGUID-%31%7d&name=change_work_mode&value=%33"},
         {ListenerRequest(base, "G", station),
-         base + "/cms/modules/ploxa/register_listener.php?station=Radio+%31&station_url=http%3a%2f%2fr%31.example%2f"
+         base + "/cms/modules/ploxa/"
+                "register_listener.php?station=Radio+%31&station_url=http%3a%2f%2fr%31.example%2f"
                 "&listener=G&song=%d0%9a%d0%b8%d0%bd%d0%be+-+%d0%97%d0%b2%d0%b5%d0%b7%d0%b4%d0%b0"},
-        {ListenerRequest(base, "G", song), base + "/cms/modules/ploxa/register_listener.php?song=Song"
-                                                  "&album_name=Best&listener=G&album_year=%31%39%39%39&singer_name=Band"},
+        {ListenerRequest(base, "G", song),
+         base + "/cms/modules/ploxa/register_listener.php?song=Song"
+                "&album_name=Best&listener=G&album_year=%31%39%39%39&singer_name=Band"},
         {ListenerRequest(base, "G", untitled), QString()},
         {ListenerRequest(base, "G", TListenedItem{}), QString()},
         {VersionFileUrl(base), base + "/downloads/version"},
@@ -88,9 +91,15 @@ TEST(ServiceRequestsTest, VersionsCompareFromTheBuildNumberUp)
         const char* Remote;
         bool Newer;
     } cases[] = {
-        {"1.0.0.316", "1.0.0.317", true},  {"1.0.0.316", "1.1.0.300", false}, {"1.0.0.316", "1.0.0.316", false},
-        {"1.0.1.316", "1.0.2.316", true},  {"1.0", "1.0.0.1", true},          {"1.0.0.1", "1.0", false},
-        {"0.1.0", "0.1.0.0", false},       {"1.0.0.5", "garbage", false},     {"1.0.0.5", "", false},
+        {"1.0.0.316", "1.0.0.317", true},
+        {"1.0.0.316", "1.1.0.300", false},
+        {"1.0.0.316", "1.0.0.316", false},
+        {"1.0.1.316", "1.0.2.316", true},
+        {"1.0", "1.0.0.1", true},
+        {"1.0.0.1", "1.0", false},
+        {"0.1.0", "0.1.0.0", false},
+        {"1.0.0.5", "garbage", false},
+        {"1.0.0.5", "", false},
         {"2.0.0.5", "1.x.y.6", true},
     };
     for (const auto& test : cases)
@@ -150,8 +159,9 @@ TEST(WebServiceTest, ABrokenServiceIsAFailedCallNeverAHang)
 {
     TServiceReferenceServer server;
     server.AddAccount("ann", SecretDigest, {{"http://a/rss", "A"}});
-    for (const auto fault : {TServiceReferenceServer::EFault::ServerError, TServiceReferenceServer::EFault::Garbage,
-                             TServiceReferenceServer::EFault::Html, TServiceReferenceServer::EFault::Huge}) {
+    for (const auto fault :
+         {TServiceReferenceServer::EFault::ServerError, TServiceReferenceServer::EFault::Garbage,
+          TServiceReferenceServer::EFault::Html, TServiceReferenceServer::EFault::Huge}) {
         server.SetFault(fault);
         TWebService service(server.BaseUrl());
         EXPECT_EQ(service.Login("ann", "secret"), -1) << int(fault);
@@ -167,9 +177,10 @@ TEST(WebServiceTest, ABrokenServiceIsAFailedCallNeverAHang)
 TEST(WebServiceTest, AServiceRepeatingItsIndexEndsTheDownloadLoop)
 {
     TTestHttpServer loop(TTestHttpServer::EScheme::Http, [](httplib::Server& server) {
-        server.Get("/cms/modules/ploxa/service.php", [](const httplib::Request&, httplib::Response& response) {
-            response.set_content("0\nhttp://same/rss\nSame\n", "text/plain");
-        });
+        server.Get("/cms/modules/ploxa/service.php",
+                   [](const httplib::Request&, httplib::Response& response) {
+                       response.set_content("0\nhttp://same/rss\nSame\n", "text/plain");
+                   });
     });
     TWebService service(loop.BaseUrl());
     const QList<TAccountFeed> offered = SynchronizeSubscriptions(service, "ann", "secret", {});
@@ -182,8 +193,8 @@ TEST(WebServiceTest, FailedRequestsLogNoCredentials)
     static QStringList logged;
     logged.clear();
     QLoggingCategory::setFilterRules(QStringLiteral("ploxa.*=true"));
-    const QtMessageHandler previous =
-        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) { logged << message; });
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& message) { logged << message; });
     TWebService dead(QStringLiteral("http://127.0.0.1:%1").arg(TTestHttpServer::UnusedPort()));
     dead.Login("ann", "secret");
     dead.DownloadRss("ann", "secret", 0);

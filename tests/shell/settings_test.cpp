@@ -14,8 +14,11 @@ TEST(ContentCleanupTest, AgeChoicesDeleteFromTheirFirstDay)
     {
         EContentAge Age;
         int YoungestDeleted;
-    } cases[] = {{EContentAge::All, 0},      {EContentAge::Year, 365}, {EContentAge::ThreeMonths, 90},
-                 {EContentAge::Month, 30},   {EContentAge::Week, 7}};
+    } cases[] = {{EContentAge::All, 0},
+                 {EContentAge::Year, 365},
+                 {EContentAge::ThreeMonths, 90},
+                 {EContentAge::Month, 30},
+                 {EContentAge::Week, 7}};
     for (const auto& test : cases) {
         EXPECT_TRUE(ContentIsOldEnough(test.YoungestDeleted, test.Age)) << int(test.Age);
         if (test.YoungestDeleted > 0) {
@@ -53,7 +56,8 @@ using SettingsValuesTest = ShellDataTest;
 
 TEST_F(SettingsValuesTest, SavingWritesOnlyWhatChangedAndReadsItBack)
 {
-    const TSettingsValues before = ReadSettingsValues(*Db, "/home/a/imagecache/", "/home/a/mediacache/", false);
+    const TSettingsValues before =
+        ReadSettingsValues(*Db, "/home/a/imagecache/", "/home/a/mediacache/", false);
     EXPECT_EQ(before.CacheFolder, "/home/a/imagecache/") << "an unset folder shows its default";
     EXPECT_TRUE(before.CloseConfirmation);
     TSettingsValues after = before;

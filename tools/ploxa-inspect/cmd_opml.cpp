@@ -71,7 +71,8 @@ int ExportOpml(const QStringList& args)
     }
 }
 
-const TInspectCommand importCommand("opml-import", "HOME FILE   subscribe to the feeds of an OPML file", ImportOpml);
+const TInspectCommand importCommand("opml-import", "HOME FILE   subscribe to the feeds of an OPML file",
+                                    ImportOpml);
 const TInspectCommand exportCommand("opml-export", "HOME FILE   write the channel list as OPML", ExportOpml);
 
 } // namespace

@@ -63,18 +63,20 @@ TListenedItem ListenedItemOf(TPloxaCustomItem* item)
     return listened;
 }
 
-TServiceFeature::TServiceFeature(const TShellContext& context, TShellTimers& timers, TPlayerController& player,
-                                 QObject* parent)
+TServiceFeature::TServiceFeature(const TShellContext& context, TShellTimers& timers,
+                                 TPlayerController& player, QObject* parent)
     : TShellFeature(parent), Ctx(context), Timers(timers), Player(player),
       ServiceReports(*context.Workers.ServiceDownloadManager)
 {
     OpenAddress = [](const QUrl& address) { QDesktopServices::openUrl(address); };
     ReloadIdentity();
-    connect(&Ctx.Nav, &TNavigator::ModeSwitched, this,
-            [this](EWorkMode mode) { TrackUsage(QStringLiteral("change_work_mode"), QString::number(int(mode))); });
+    connect(&Ctx.Nav, &TNavigator::ModeSwitched, this, [this](EWorkMode mode) {
+        TrackUsage(QStringLiteral("change_work_mode"), QString::number(int(mode)));
+    });
     connect(Timers.RegisterListenerTimer, &QTimer::timeout, this, [this] {
         TPloxaCustomItem* current = Player.CurrentItem();
-        if (current && (current->Kind() == EItemKind::RadioStation || current->Kind() == EItemKind::MediaFile))
+        if (current &&
+            (current->Kind() == EItemKind::RadioStation || current->Kind() == EItemKind::MediaFile))
             RegisterListener(current);
     });
     connect(Timers.VersionCheckTimer, &QTimer::timeout, this, [this] {
@@ -147,18 +149,19 @@ void TServiceFeature::OfferUpdate(const QString& remoteVersion)
     if (Ended || Asking || !IsNewerVersion(QStringLiteral(PLOXA_VERSION), remoteVersion))
         return;
     Asking = true;
-    const bool wanted = Ctx.Ask(
-        Translate(QStringLiteral("There is new version of Ploxa avaliable. Do you want to download update?")));
+    const bool wanted = Ctx.Ask(Translate(
+        QStringLiteral("There is new version of Ploxa avaliable. Do you want to download update?")));
     Asking = false;
     if (!wanted || Ended)
         return;
     // The program never replaces itself: a packaged copy is updated by the package manager,
     // any other copy from the download page.
     if (InstalledByPackage()) {
-        QMessageBox::information(&Ctx.Window, QCoreApplication::applicationName(),
-                                 Translate(QStringLiteral("Ploxa %1 is available. This copy was installed by your "
-                                                          "distribution's package manager, which updates it."))
-                                     .arg(remoteVersion));
+        QMessageBox::information(
+            &Ctx.Window, QCoreApplication::applicationName(),
+            Translate(QStringLiteral("Ploxa %1 is available. This copy was installed by your "
+                                     "distribution's package manager, which updates it."))
+                .arg(remoteVersion));
         return;
     }
     OpenAddress(QUrl(DownloadPageUrl(ServiceReports.BaseUrl())));

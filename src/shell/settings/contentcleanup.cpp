@@ -26,7 +26,8 @@ int DeleteContentOlderThan(const QString& folder, EContentAge age, const QDateTi
     if (folder.trimmed().isEmpty())
         return 0;
     int deleted = 0;
-    const QFileInfoList files = QDir(folder.trimmed()).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    const QFileInfoList files =
+        QDir(folder.trimmed()).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QFileInfo& file : files) {
         const QDateTime modified = file.lastModified();
         if (!modified.isValid())
@@ -43,7 +44,8 @@ int ClearFolderFiles(const QString& folder)
     if (folder.trimmed().isEmpty())
         return 0;
     int deleted = 0;
-    for (const QFileInfo& file : QDir(folder.trimmed()).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+    for (const QFileInfo& file :
+         QDir(folder.trimmed()).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
         if (QFile::remove(file.absoluteFilePath()))
             ++deleted;
     return deleted;

@@ -30,8 +30,9 @@ TSettingsValues ReadSettingsValues(TDataManager& db, const QString& defaultCache
                                    const QString& defaultMediaFolder, bool autoStart)
 {
     TSettingsValues values;
-    values.RssRefreshFrequency = qBound(MinRssRefreshFrequency, db.GetConfigInt(QStringLiteral("rss_refresh_frequency"), 60),
-                                        MaxRssRefreshFrequency);
+    values.RssRefreshFrequency =
+        qBound(MinRssRefreshFrequency, db.GetConfigInt(QStringLiteral("rss_refresh_frequency"), 60),
+               MaxRssRefreshFrequency);
     values.AutoStart = autoStart;
     values.SendUsageInfo = IsOn(db.GetConfigInt(QStringLiteral("send_usage_info")));
     values.RememberLastPlayed = db.GetConfigInt(QStringLiteral("remember_last_played"), 0) > 0;
@@ -42,8 +43,10 @@ TSettingsValues ReadSettingsValues(TDataManager& db, const QString& defaultCache
         values.UiLanguage = QStringLiteral("eng");
     values.CategoriesFont = db.GetConfigStr(QStringLiteral("categories_font_name"), values.CategoriesFont);
     values.ItemsFont = db.GetConfigStr(QStringLiteral("items_font_name"), values.ItemsFont);
-    values.DescriptionTitleFont = db.GetConfigStr(QStringLiteral("desc_title_font_name"), values.DescriptionTitleFont);
-    values.DescriptionBodyFont = db.GetConfigStr(QStringLiteral("desc_body_font_name"), values.DescriptionBodyFont);
+    values.DescriptionTitleFont =
+        db.GetConfigStr(QStringLiteral("desc_title_font_name"), values.DescriptionTitleFont);
+    values.DescriptionBodyFont =
+        db.GetConfigStr(QStringLiteral("desc_body_font_name"), values.DescriptionBodyFont);
     values.RadioRecordsFolder = db.GetConfigStr(QStringLiteral("save_radio_folder"));
     values.CacheFolder = db.GetConfigStr(QStringLiteral("cache_folder"));
     if (values.CacheFolder.isEmpty())

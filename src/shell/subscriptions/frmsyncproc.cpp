@@ -21,7 +21,8 @@ TFrmSyncProc::TFrmSyncProc(const QString& serviceUrl, const QString& login, cons
     LblState->setObjectName(QStringLiteral("LblState"));
     LblStep = new QLabel(Translate(QStringLiteral("Loading data")));
     LblStep->setObjectName(QStringLiteral("LblStep"));
-    LblDescription = new QLabel(Translate(QStringLiteral("Please select which RSS channels you want to import")));
+    LblDescription =
+        new QLabel(Translate(QStringLiteral("Please select which RSS channels you want to import")));
     LblDescription->setObjectName(QStringLiteral("LblDescription"));
     CbxListBox = new QListWidget;
     CbxListBox->setObjectName(QStringLiteral("CbxListBox"));
@@ -87,14 +88,16 @@ void TFrmSyncProc::Start()
             Qt::QueuedConnection);
     };
     progress.Step = [this](const QString& name) {
-        QMetaObject::invokeMethod(this, [this, name] { LblStep->setText(name); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, name] { LblStep->setText(name); }, Qt::QueuedConnection);
     };
     Worker = std::thread([this, progress] {
         const QList<TAccountFeed> offered = SynchronizeSubscriptions(
             *Service, Login, Password, Local, [this] { return StopRequested.load(); }, progress);
         if (StopRequested)
             return;
-        QMetaObject::invokeMethod(this, [this, offered] { SyncDone(offered); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, offered] { SyncDone(offered); }, Qt::QueuedConnection);
     });
 }
 

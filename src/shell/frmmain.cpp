@@ -343,6 +343,7 @@ void TFrmMain::CreateDescriptionPages()
     env.ShowStatus = [this](const QString& text) { ShowStatus(text); };
     env.CurrentItem = [this] { return PlayerCtl->CurrentItem(); };
     env.PlayItem = [this](TPloxaCustomItem* item) { PlayerPart->PlayItem(item); };
+    env.MovePlayingTo = [this](qint64 position) { PlayerCtl->SeekTo(position); };
     env.RepaintItems = [this] { Nav->RepaintItems(); };
     env.RenderCategories = [this] { Nav->RequestRenderCategories(); };
     Description = new TDescriptionPresenter(*W.DescriptionView, *PageImages, std::move(env), this);

@@ -188,6 +188,13 @@ TEST_F(PlayerControlTest, PanelAndCommandsFollowThePlayer)
     EXPECT_EQ(player.CurrentPercent(), 50);
     player.RefreshPanel();
     EXPECT_EQ(panel->Progress()->value(), 50);
+    // A bookmark's position in bytes moves it there too; one beyond the end stops at the end.
+    const qint64 length = Sound::ChannelGetLength(CurrentChannel());
+    player.SeekTo(length / 4);
+    EXPECT_EQ(player.CurrentPercent(), 25);
+    player.SeekTo(length * 3);
+    EXPECT_EQ(player.CurrentPercent(), 100);
+    player.SeekPercent(50);
 
     // The song label shows the line; the volume line follows the volume.
     player.PlayStatusTick();

@@ -23,6 +23,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -365,6 +366,18 @@ void TPlayerController::SongLabelClicked()
 {
     if (Current && Hooks.ShowItemInLists)
         Hooks.ShowItemInLists(Current);
+}
+
+void TPlayerController::SeekTo(qint64 position)
+{
+    const HSOUND channel = CurrentChannel();
+    if (!Current || channel == 0)
+        return;
+    const qint64 length = Sound::ChannelGetLength(channel);
+    if (length <= 0)
+        return;
+    Sound::ChannelSetPosition(channel, std::clamp<qint64>(position, 0, length));
+    RepaintItems();
 }
 
 void TPlayerController::SeekPercent(int percent)

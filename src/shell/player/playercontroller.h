@@ -115,6 +115,8 @@ public:
 
     // Seeking and volume.
     void SeekPercent(int percent);
+    // Moves what plays to a position in decoded bytes (a bookmark), within its length.
+    void SeekTo(qint64 position);
     int CurrentPercent() const;
     QString PlayStatusText() const;
     // v in 0..100 is applied to the channel; any new value is stored in the INI file.

@@ -7,6 +7,9 @@
 #include "support/temphome.h"
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -133,4 +136,33 @@ TEST(OpmlTest, ExportIsReadBackByTheImportAndEscapesItsTexts)
         << "the Recent entry has no address and is skipped";
     EXPECT_TRUE(BuildOpml({}, QDateTime(QDate(2026, 1, 2), QTime(0, 0), Qt::UTC))
                     .contains("<dateCreated>2026-01-02</dateCreated>"));
+}
+
+// The maintainers' commands run the same import and export: counts as JSON, then the file.
+TEST(OpmlTest, InspectCommandsImportAndExport)
+{
+    TempHome home;
+    const QString program = qEnvironmentVariable("PLOXA_PROGRAM_DIR") + QStringLiteral("/ploxa-inspect");
+    const auto run = [&](const QStringList& args, QByteArray& out) {
+        QProcess process;
+        process.start(program, args);
+        EXPECT_TRUE(process.waitForFinished(120000));
+        out = process.readAllStandardOutput();
+        return process.exitCode();
+    };
+    const QString file = WriteFile(home, "other.opml", OtherReader);
+    QByteArray out;
+    ASSERT_EQ(run({"opml-import", home.Path(), file}, out), 0) << out.toStdString();
+    const QJsonObject counts = QJsonDocument::fromJson(out).object();
+    EXPECT_EQ(counts["found"].toInt(), 2);
+    EXPECT_EQ(counts["added"].toInt(), 2);
+    EXPECT_EQ(counts["already"].toInt(), 0);
+    EXPECT_EQ(counts["refused"].toInt(), 4);
+
+    const QString exported = home.File("out.opml");
+    ASSERT_EQ(run({"opml-export", home.Path(), exported}, out), 0);
+    const TOpmlFeeds back = ReadOpmlFeeds(exported);
+    EXPECT_TRUE(back.Addresses.contains("https://a.example/feed"));
+    EXPECT_TRUE(back.Addresses.contains("http://b.example/rss?x=1&y=2"));
+    EXPECT_EQ(out.trimmed().toInt(), back.Addresses.size());
 }

@@ -347,6 +347,9 @@ void TFrmMain::CreateDescriptionPages()
     env.RepaintItems = [this] { Nav->RepaintItems(); };
     env.RenderCategories = [this] { Nav->RequestRenderCategories(); };
     Description = new TDescriptionPresenter(*W.DescriptionView, *PageImages, std::move(env), this);
+    connect(W.DescriptionView, &THtmlView::TypedText, Nav, &TNavigator::TypeIntoItemFilter);
+    connect(W.DescriptionView, &THtmlView::BackspacePressed, Nav, &TNavigator::RemoveLastItemFilterCharacter);
+    connect(W.DescriptionView, &THtmlView::SpacePressed, Nav, [this] { Nav->RequestMarkRead(false); });
 }
 
 void TFrmMain::ApplySettings()

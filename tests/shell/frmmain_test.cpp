@@ -23,6 +23,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -364,6 +365,34 @@ TEST(FrmMainTest, ChannelsArriveFromOpmlAndFromTheAccount)
     EXPECT_EQ(count(), before + 3);
     EXPECT_EQ(loaded.size(), 3);
     delete progress;
+    window->SetSessionEnding(true);
+    window->close();
+}
+
+// Keys typed in the description page belong to the item list: characters go to its filter,
+// Backspace takes one back, Space asks to mark the selection read.
+TEST(FrmMainTest, KeysTypedInTheDescriptionPageGoToTheItemList)
+{
+    TempHome home;
+    auto window = StartWindow();
+    auto* page = window->findChild<QWidget*>("DescriptionView");
+    ASSERT_TRUE(page);
+    int markRead = 0;
+    QObject::connect(&window->Navigator(), &TNavigator::MarkReadRequested, [&](bool categories) {
+        if (!categories)
+            ++markRead;
+    });
+    const auto press = [&](int key, const QString& text) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(page, &event);
+    };
+    press(Qt::Key_R, "r");
+    press(Qt::Key_O, "o");
+    EXPECT_EQ(window->Navigator().ItemFilterText(), "ro");
+    press(Qt::Key_Backspace, QString());
+    EXPECT_EQ(window->Navigator().ItemFilterText(), "r");
+    press(Qt::Key_Space, " ");
+    EXPECT_EQ(markRead, 1);
     window->SetSessionEnding(true);
     window->close();
 }

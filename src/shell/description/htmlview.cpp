@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -198,4 +199,24 @@ void THtmlView::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     QTextBrowser::mouseReleaseEvent(event);
+}
+
+void THtmlView::keyPressEvent(QKeyEvent* event)
+{
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    const QString text = event->text();
+    if (plain && event->key() == Qt::Key_Space) {
+        Q_EMIT SpacePressed();
+        return;
+    }
+    if (plain && event->key() == Qt::Key_Backspace) {
+        Q_EMIT BackspacePressed();
+        return;
+    }
+    if (plain && !text.isEmpty() && text.at(0).unicode() > 32 && text.at(0).unicode() != 255 &&
+        text.at(0).isPrint()) {
+        Q_EMIT TypedText(text);
+        return;
+    }
+    QTextBrowser::keyPressEvent(event);
 }

@@ -56,12 +56,18 @@ public:
 Q_SIGNALS:
     void LinkClicked(const QString& address);
     void LinkHovered(const QString& address); // empty when the mouse left the link
+    // Keys the page hands to the item list: a printable character (for its filter), Backspace
+    // and Space (mark read). Ctrl+C and Ctrl+A stay with the page.
+    void TypedText(const QString& text);
+    void BackspacePressed();
+    void SpacePressed();
 
 protected:
     QVariant loadResource(int type, const QUrl& name) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QString Base;

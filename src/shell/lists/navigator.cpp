@@ -84,6 +84,16 @@ TNavigator::TNavigator(TPloxaObjects& registry, TDataManager& db, TIniFile& ini,
     connect(W.Language, &TLookupFilter::ChoiceChanged, this, stationFilterChanged);
 }
 
+void TNavigator::TypeIntoItemFilter(const QString& text)
+{
+    W.ItemFilter->AppendText(text);
+}
+
+void TNavigator::RemoveLastItemFilterCharacter()
+{
+    W.ItemFilter->RemoveLastCharacter();
+}
+
 void TNavigator::SetListFonts(const QString& categoriesFont, const QString& itemsFont)
 {
     CategoryPainter->SetListFont(ListFontNamed(categoriesFont));

@@ -76,6 +76,10 @@ public:
     bool ItemFilterActive() const;
     QString ItemFilterText() const;
     void ResetItemFilter();
+    // Keys typed outside the lists that belong to the item list (the description page).
+    void TypeIntoItemFilter(const QString& text);
+    void RemoveLastItemFilterCharacter();
+    void RequestMarkRead(bool categoryList) { Q_EMIT MarkReadRequested(categoryList); }
     // Empties the rows showing an item that is about to be destroyed.
     void ClearRowsOf(const TPloxaCustomItem* item);
     // Fonts of the two lists ("categories_font_name", "items_font_name").

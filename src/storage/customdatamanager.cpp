@@ -165,7 +165,20 @@ void TCustomDataManager::OpenFile(bool onlyIfExists)
     sqlite3_db_config(Database, SQLITE_DBCONFIG_DQS_DDL, 1, nullptr);
     sqlite3_extended_result_codes(Database, 0);
 
-    if (!exists) {
+    // A file can exist without being a database of ours yet: a start killed while creating it
+    // leaves an empty file (or, from older versions, an empty version table). Such a file is
+    // new; anything else that SQLite cannot read is reported below and left alone.
+    bool isNew = !exists;
+    if (exists) {
+        try {
+            isNew = !HasVersionRow();
+        } catch (const EDatabaseError& error) {
+            CloseConnection();
+            throw EDatabaseError::WithText(
+                error.Code(), QStringLiteral("Cannot open file %1: %2").arg(DatabaseFileName, error.Message()));
+        }
+    }
+    if (isNew) {
         try {
             InitializeNewDatabase();
         } catch (const EDatabaseError& error) {
@@ -174,24 +187,31 @@ void TCustomDataManager::OpenFile(bool onlyIfExists)
                 error.Code(),
                 QStringLiteral("Cannot create file %1: %2").arg(DatabaseFileName, error.Message()));
         }
-        return;
     }
-    // A file that is not a database (or is damaged) shows itself at the first read; name the
-    // file in the error and leave its content alone.
-    try {
-        ScalarInt(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
-    } catch (const EDatabaseError& error) {
-        CloseConnection();
-        throw EDatabaseError::WithText(
-            error.Code(), QStringLiteral("Cannot open file %1: %2").arg(DatabaseFileName, error.Message()));
-    }
+}
+
+bool TCustomDataManager::HasVersionRow()
+{
+    // A file that is not a database (or is damaged) shows itself at this first read.
+    if (ScalarInt(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = "
+                                 "'ploxa_db_version'")) <= 0)
+        return false;
+    return ScalarInt(QStringLiteral("SELECT COUNT(*) FROM ploxa_db_version")) > 0;
 }
 
 void TCustomDataManager::InitializeNewDatabase()
 {
-    Exec(QStringLiteral("CREATE TABLE ploxa_db_version (    id      INTEGER NOT NULL PRIMARY KEY  , version "
-                        "INTEGER NOT NULL);"));
-    Exec(QStringLiteral("INSERT INTO ploxa_db_version(id, version) VALUES (1, 0)"));
+    // The table and its row in one transaction: a kill leaves both or neither.
+    BeginTransaction();
+    try {
+        Exec(QStringLiteral("CREATE TABLE IF NOT EXISTS ploxa_db_version (    id      INTEGER NOT NULL PRIMARY KEY  "
+                            ", version INTEGER NOT NULL);"));
+        Exec(QStringLiteral("INSERT OR IGNORE INTO ploxa_db_version(id, version) VALUES (1, 0)"));
+        Commit();
+    } catch (...) {
+        Rollback();
+        throw;
+    }
 }
 
 void TCustomDataManager::RequireOpen() const

@@ -79,6 +79,8 @@ protected:
 
 private:
     void OpenFile(bool onlyIfExists);
+    // True when the file holds our version table with its row.
+    bool HasVersionRow();
     void InitializeNewDatabase();
     void RequireOpen() const;
     void RunTransactionStatement(const char* sql);

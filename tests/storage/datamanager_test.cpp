@@ -6,6 +6,10 @@
 #include "util/translate.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -352,6 +356,46 @@ TEST(DataManagerFiles, AFolderThatCannotHoldTheFileGivesTheCreateError)
     } catch (const EDatabaseError& error) {
         EXPECT_TRUE(error.Message().startsWith("Cannot create file " + home.File("missing/sub/ploxa.db")))
             << error.what();
+    }
+}
+
+// What a start killed while creating the file leaves behind is a new database, not a broken
+// home: an empty file, or (from older versions) a version table without its row.
+TEST(DataManagerFiles, ALeftoverOfAnInterruptedCreationBecomesANewDatabase)
+{
+    for (const bool emptyTable : {false, true}) {
+        SCOPED_TRACE(emptyTable ? "empty version table" : "empty file");
+        TempHome home;
+        if (emptyTable) {
+            TCustomDataManager partial(nullptr, false, "ploxa", home.Path());
+            partial.Exec("DELETE FROM ploxa_db_version");
+        } else {
+            QFile file(home.File("ploxa.db"));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        TDataManager db(nullptr, home.Path(), English);
+        EXPECT_EQ(db.Version(), TDataManager::LastSchemaVersion);
+        EXPECT_GT(db.ScalarInt("SELECT COUNT(*) FROM ploxa_radio_category"), 0);
+    }
+}
+
+// Creation killed at random moments: every leftover opens to the complete schema.
+TEST(DataManagerFiles, CreationKilledAtAnyMomentLeavesAUsableHome)
+{
+    const QString program = qEnvironmentVariable("PLOXA_PROGRAM_DIR") + QStringLiteral("/ploxa-inspect");
+    QRandomGenerator random(12345);
+    for (int run = 0; run < 20; ++run) {
+        SCOPED_TRACE(run);
+        TempHome home;
+        QProcess child;
+        child.start(program, {QStringLiteral("init-db"), home.Path()});
+        ASSERT_TRUE(child.waitForStarted());
+        QThread::msleep(random.bounded(0, 120));
+        child.kill();
+        child.waitForFinished();
+        TDataManager db(nullptr, home.Path(), English);
+        EXPECT_EQ(db.Version(), TDataManager::LastSchemaVersion);
+        EXPECT_EQ(db.ScalarStr("PRAGMA integrity_check"), "ok");
     }
 }
 

@@ -167,11 +167,11 @@ void TCustomDataManager::OpenFile(bool onlyIfExists)
 
     // A file can exist without being a database of ours yet: a start killed while creating it
     // leaves an empty file (or, from older versions, an empty version table). Such a file is
-    // new; anything else that SQLite cannot read is reported below and left alone.
+    // new; a file SQLite cannot read is reported here and left alone.
     bool isNew = !exists;
     if (exists) {
         try {
-            isNew = !HasVersionRow();
+            isNew = IsUnbuiltFile();
         } catch (const EDatabaseError& error) {
             CloseConnection();
             throw EDatabaseError::WithText(
@@ -190,13 +190,18 @@ void TCustomDataManager::OpenFile(bool onlyIfExists)
     }
 }
 
-bool TCustomDataManager::HasVersionRow()
+bool TCustomDataManager::IsUnbuiltFile()
 {
     // A file that is not a database (or is damaged) shows itself at this first read.
-    if (ScalarInt(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = "
-                                 "'ploxa_db_version'")) <= 0)
+    const int tables = ScalarInt(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'"));
+    if (tables == 0)
+        return true;
+    const int versionTables = ScalarInt(
+        QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'ploxa_db_version'"));
+    // Another program's tables, or ours without a version, are not a file to build on.
+    if (tables != 1 || versionTables != 1)
         return false;
-    return ScalarInt(QStringLiteral("SELECT COUNT(*) FROM ploxa_db_version")) > 0;
+    return ScalarInt(QStringLiteral("SELECT COUNT(*) FROM ploxa_db_version")) == 0;
 }
 
 void TCustomDataManager::InitializeNewDatabase()

@@ -79,8 +79,9 @@ protected:
 
 private:
     void OpenFile(bool onlyIfExists);
-    // True when the file holds our version table with its row.
-    bool HasVersionRow();
+    // True for what an interrupted creation leaves: no table at all, or only an empty
+    // version table.
+    bool IsUnbuiltFile();
     void InitializeNewDatabase();
     void RequireOpen() const;
     void RunTransactionStatement(const char* sql);

@@ -102,8 +102,10 @@ TEST_F(TranslationTest, DamagedOrVersionlessFilesRaiseAndMissingTablesAreSwallow
     EXPECT_THROW(TTranslationManager(nullptr, Folder()), EDatabaseError);
     QFile::remove(LangFile());
 
+    // Tables without a version are not ours to build on (an empty file would be new).
     {
         TCustomDataManager file(nullptr, false, "lang", Folder());
+        file.Exec("CREATE TABLE ploxa_lang (code TEXT, name TEXT)");
         file.Exec("DROP TABLE ploxa_db_version");
     }
     EXPECT_THROW(TTranslationManager(nullptr, Folder()), EDatabaseError);

@@ -111,7 +111,8 @@ TStreamRecorder::~TStreamRecorder()
 {
     // The encoder's notification must not reach a recorder that is gone.
     Stop();
-    Sound::FlushCallbacks();
+    if (Sound::IsInitialised())
+        Sound::FlushCallbacks();
 }
 
 QString TStreamRecorder::Start(HSOUND channel, const TEncodeSessionDesc& session)

@@ -3,6 +3,7 @@
 // (status and error texts, resolved addresses, titles, bitrate, position, channel state).
 // With --record the playing sound is also encoded to an MP3 file by lame.
 // PLOXA_AUDIO_SINK=fakesink plays silently.
+#include "consolehost.h"
 #include "inspectcommand.h"
 
 #include "items/ploxamediaitem.h"
@@ -57,49 +58,6 @@ const char* StateName(Sound::EChannelState state)
     }
     return "stopped";
 }
-
-// The main window's part, reduced to a console.
-class TConsoleHost : public TPlayerHost
-{
-public:
-    TMediaPlayerThread* Player = nullptr;
-    std::atomic<bool> Ended{false};
-
-    void StopPlayback(bool) override
-    {
-        Player->Stopping = true;
-        Player->SetItem(nullptr);
-        const HSOUND channel = CurrentChannel();
-        if (channel != 0) {
-            Sound::EncodeStop(channel);
-            Sound::StreamFree(channel);
-            SetCurrentChannel(0);
-        }
-    }
-    void SetPlayedItem(TPloxaMediaItem*) override {}
-    void RefreshPlayerState() override {}
-    void RepaintItems() override {}
-    void InitAudio() override
-    {
-        if (!Sound::IsInitialised())
-            Sound::Init();
-    }
-    void FreeAudio() override
-    {
-        if (Sound::IsInitialised())
-            Sound::Free();
-    }
-    void ApplyVolume() override
-    {
-        Sound::ChannelSetAttribute(CurrentChannel(), Sound::EAttribute::Volume, 0.5f);
-    }
-    void SetLastSong(const QString& station, const QString& song, TPloxaMediaItem*) override
-    {
-        PrintJson({{"song_change", station + " - " + song}});
-    }
-    void HandleStreamEnd() override { Ended = true; }
-    void RegisterListener(TPloxaMediaItem*) override {}
-};
 
 QJsonObject Snapshot(TPloxaMediaItem& item, const TMediaPlayerThread& player)
 {
@@ -179,6 +137,9 @@ int Play(const QStringList& args)
         seconds = 30;
 
     TConsoleHost host;
+    host.SongChanged = [](const QString& station, const QString& song) {
+        PrintJson({{"song_change", station + " - " + song}});
+    };
     TMediaPlayerThread player(host);
     host.Player = &player;
     player.Resume();

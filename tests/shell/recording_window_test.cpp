@@ -9,6 +9,8 @@
 #include "shell/common/shellactions.h"
 #include "shell/frmmain.h"
 #include "shell/library/librarycontroller.h"
+#include "shell/player/playerpanel.h"
+#include "shell/player/visualbox.h"
 #include "shell/recording/recordingfeature.h"
 #include "storage/datamanager.h"
 #include "support/audiofixtures.h"
@@ -156,11 +158,21 @@ TEST_F(RecordingWindowTest, StoppingPlaybackFinishesTheRecording)
     Command(ECommand::ActStartRecord2)->trigger();
     ASSERT_TRUE(Recording->Recorder().IsActive());
     WaitForSound(1);
+    auto* panel = Window->findChild<TPlayerPanel*>();
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            panel->DrawSpectrum();
+            return panel->VisualBox()->Spectrum().MaxLevel() > 0;
+        },
+        Patience));
     Window->Player().StopPlayback();
     ASSERT_TRUE(WaitFor([&] { return !Finished.isEmpty(); }, Patience));
     EXPECT_FALSE(Recording->Recorder().IsActive());
     EXPECT_EQ(Finished.front().Error, QString());
     EXPECT_TRUE(QFileInfo(Finished.front().FileName).isFile());
+    // The spectrum starts afresh with the next playback.
+    EXPECT_TRUE(WaitFor([&] { return panel->VisualBox()->Spectrum().MaxLevel() == 0; }, Patience));
 }
 
 TEST_F(RecordingWindowTest, CancelledFolderDialogRecordsNothing)

@@ -32,6 +32,7 @@
 #include "shell/lists/itemlistmodel.h"
 #include "shell/player/playercontroller.h"
 #include "shell/player/playerfeature.h"
+#include "shell/recording/recordingfeature.h"
 #include "shell/service/servicefeature.h"
 #include "shell/settings/settingsfeature.h"
 #include "shell/sites/sitescontroller.h"
@@ -213,6 +214,8 @@ void TFrmMain::CreateFeatures()
     Settings = new TSettingsFeature(*Context, *W.Caption, std::move(settingsHooks), this);
     Subscriptions = new TSubscriptionsFeature(*Context, *W.Caption, this);
     FeedsPart = new TFeedsController(*Context, this);
+    auto* library = new TLibraryController(
+        *Context, *Timers->StartupTimer, [this] { RestoreAndBringToFront(); }, this);
     SitesPart = new TSitesController(*Context, this);
     Features = {PlayerPart,
                 Service,
@@ -223,9 +226,9 @@ void TFrmMain::CreateFeatures()
                 FeedsPart,
                 new TBooksController(*Context, this),
                 SitesPart,
-                new TLibraryController(
-                    *Context, *Timers->StartupTimer, [this] { RestoreAndBringToFront(); }, this),
-                new TWeatherController(*Context, *Timers->TimerWeather, *W.WeatherView, this)};
+                library,
+                new TWeatherController(*Context, *Timers->TimerWeather, *W.WeatherView, this),
+                new TRecordingFeature(*Context, *library, this)};
     Subscriptions->ChannelsAdded = [this](const QList<int>& ids) { FeedsPart->ChannelsStored(ids); };
     FeedsPart->BringToFront = [this] { RestoreAndBringToFront(); };
     FeedsPart->RenderDescription = [this] { Description->RenderDescription(); };

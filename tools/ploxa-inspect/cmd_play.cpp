@@ -1,8 +1,11 @@
 // play ADDRESS-OR-FILE [--seconds N] [--record FILE]: plays a local file or a station address
 // through the player thread and prints one JSON line whenever what the player shows changes
 // (status and error texts, resolved addresses, titles, bitrate, position, channel state).
-// With --record the playing sound is also encoded to an MP3 file by lame.
+// With --record the playing sound is also encoded to an MP3 file by lame. With --spectrum
+// every poll while sound plays prints a line with "bands": the spectrum display's twenty bar
+// heights (0-100).
 // PLOXA_AUDIO_SINK=fakesink plays silently.
+#include "consolehost.h"
 #include "inspectcommand.h"
 
 #include "items/ploxamediaitem.h"
@@ -12,6 +15,7 @@
 #include "playback/playerhost.h"
 #include "playback/sound/sound.h"
 #include "playback/sound/sounderror.h"
+#include "playback/spectrum.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -58,49 +62,6 @@ const char* StateName(Sound::EChannelState state)
     return "stopped";
 }
 
-// The main window's part, reduced to a console.
-class TConsoleHost : public TPlayerHost
-{
-public:
-    TMediaPlayerThread* Player = nullptr;
-    std::atomic<bool> Ended{false};
-
-    void StopPlayback(bool) override
-    {
-        Player->Stopping = true;
-        Player->SetItem(nullptr);
-        const HSOUND channel = CurrentChannel();
-        if (channel != 0) {
-            Sound::EncodeStop(channel);
-            Sound::StreamFree(channel);
-            SetCurrentChannel(0);
-        }
-    }
-    void SetPlayedItem(TPloxaMediaItem*) override {}
-    void RefreshPlayerState() override {}
-    void RepaintItems() override {}
-    void InitAudio() override
-    {
-        if (!Sound::IsInitialised())
-            Sound::Init();
-    }
-    void FreeAudio() override
-    {
-        if (Sound::IsInitialised())
-            Sound::Free();
-    }
-    void ApplyVolume() override
-    {
-        Sound::ChannelSetAttribute(CurrentChannel(), Sound::EAttribute::Volume, 0.5f);
-    }
-    void SetLastSong(const QString& station, const QString& song, TPloxaMediaItem*) override
-    {
-        PrintJson({{"song_change", station + " - " + song}});
-    }
-    void HandleStreamEnd() override { Ended = true; }
-    void RegisterListener(TPloxaMediaItem*) override {}
-};
-
 QJsonObject Snapshot(TPloxaMediaItem& item, const TMediaPlayerThread& player)
 {
     QJsonObject state;
@@ -142,8 +103,11 @@ int Play(const QStringList& args)
     QString target;
     double seconds = -1;
     QString record;
+    bool showSpectrum = false;
     for (int i = 0; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--seconds") && i + 1 < args.size()) {
+        if (args[i] == QLatin1String("--spectrum")) {
+            showSpectrum = true;
+        } else if (args[i] == QLatin1String("--seconds") && i + 1 < args.size()) {
             seconds = args[++i].toDouble();
         } else if (args[i] == QLatin1String("--record") && i + 1 < args.size()) {
             record = QFileInfo(args[++i]).absoluteFilePath();
@@ -155,7 +119,7 @@ int Play(const QStringList& args)
         }
     }
     if (target.isEmpty() || record.contains(QLatin1Char('"'))) {
-        err << "usage: ploxa-inspect play ADDRESS-OR-FILE [--seconds N] [--record FILE]\n";
+        err << "usage: ploxa-inspect play ADDRESS-OR-FILE [--seconds N] [--record FILE] [--spectrum]\n";
         return 2;
     }
     if (!Sound::Init()) {
@@ -179,6 +143,9 @@ int Play(const QStringList& args)
         seconds = 30;
 
     TConsoleHost host;
+    host.SongChanged = [](const QString& station, const QString& song) {
+        PrintJson({{"song_change", station + " - " + song}});
+    };
     TMediaPlayerThread player(host);
     host.Player = &player;
     player.Resume();
@@ -188,6 +155,9 @@ int Play(const QStringList& args)
     QElapsedTimer clock;
     clock.start();
     QJsonObject last;
+    // The panel's spectrum: twenty bands, heights in a 100-pixel box.
+    TSpectrum spectrum;
+    spectrum.SetBox(100, 100);
     HSOUND recorded = 0;
     bool played = false;
     while (!host.Ended) {
@@ -195,12 +165,21 @@ int Play(const QStringList& args)
             break;
         QJsonObject state = Snapshot(*item, player);
         const qint64 bytes = state.take("position_bytes").toInteger();
-        if (state != last) {
+        const HSOUND channel = CurrentChannel();
+        QJsonArray bands;
+        if (showSpectrum && channel && Sound::ChannelIsActive(channel) == Sound::EChannelState::Playing) {
+            Sound::TFftData magnitudes{};
+            if (Sound::ChannelGetFft(channel, magnitudes) && spectrum.Update(magnitudes))
+                for (int i = 0; i < spectrum.Bands(); ++i)
+                    bands.append(spectrum.Bar(i));
+        }
+        if (state != last || !bands.isEmpty()) {
             last = state;
             state["position_bytes"] = bytes;
+            if (!bands.isEmpty())
+                state["bands"] = bands;
             PrintJson(state);
         }
-        const HSOUND channel = CurrentChannel();
         const bool playing =
             channel && !player.Opening && Sound::ChannelIsActive(channel) == Sound::EChannelState::Playing;
         played = played || playing;
@@ -244,7 +223,7 @@ int Play(const QStringList& args)
 
 const TInspectCommand
     command("play",
-            "ADDRESS-OR-FILE [--seconds N] [--record FILE]   play through the player thread, "
-            "print a JSON line per change",
+            "ADDRESS-OR-FILE [--seconds N] [--record FILE] [--spectrum]   play through the player thread, "
+            "print a JSON line per change (with --spectrum also every poll, with the band heights)",
             Play);
 } // namespace

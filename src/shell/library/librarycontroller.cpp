@@ -152,15 +152,20 @@ void TLibraryController::ActAddMediaFolderExecute()
 
 bool TLibraryController::AddFolder(const QString& path)
 {
+    return AddAndShowFolder(path) >= 0;
+}
+
+int TLibraryController::AddAndShowFolder(const QString& path)
+{
     if (Stopped)
-        return false;
+        return -1;
     ViewSwitch->SetMediaFoldersMode(ELibraryView::Tree);
     int rootId = -1;
     try {
         rootId = MediaLibrary->AddFolderTree(path);
     } catch (const std::exception& error) {
         Ctx.ShowError(QString::fromUtf8(error.what()));
-        return false;
+        return -1;
     }
     Ctx.Db.SetConfigStr(LastMediaFolderKey, path);
     FolderSyncThread->Resume();
@@ -172,7 +177,23 @@ bool TLibraryController::AddFolder(const QString& path)
         Ctx.Nav.ChangeWorkMode(EWorkMode::Library, -1);
     Ctx.Nav.RenderCategories(rootId);
     Ctx.UpdateActions();
-    return true;
+    return rootId;
+}
+
+TRecordingsFolder TLibraryController::ShowRecordingsFolder(const QString& path)
+{
+    const int id = AddAndShowFolder(path);
+    if (TPloxaMediaFolder* folder = FolderItem(id))
+        return {id, folder->FolderPath};
+    return {};
+}
+
+void TLibraryController::RescanFolder(int folderId, const QString& path)
+{
+    if (Stopped)
+        return;
+    FolderSyncThread->EnqueueFirst(folderId, path);
+    FolderSyncThread->Resume();
 }
 
 void TLibraryController::ActMediaLibraryRefreshExecute()

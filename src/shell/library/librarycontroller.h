@@ -25,6 +25,14 @@ class TTagEditCommand;
 class TPloxaMediaFolder;
 struct TShellContext;
 
+// A folder of the library as the recorder keeps it: its id (0 when it could not be added)
+// and its path as the library holds it.
+struct TRecordingsFolder
+{
+    int Id = 0;
+    QString Path;
+};
+
 class TLibraryController : public TShellFeature
 {
     Q_OBJECT
@@ -52,6 +60,12 @@ public:
     // message shown) when it could not be added.
     bool AddFolder(const QString& path);
 
+    // The recordings folder joins the library when it is not there yet and is shown in the
+    // folder tree.
+    TRecordingsFolder ShowRecordingsFolder(const QString& path);
+    // Scans the folder before the rest of the queue, so a new recording shows up at once.
+    void RescanFolder(int folderId, const QString& path);
+
     // The folder dialog: the chosen folder, or empty when cancelled (tests answer it).
     std::function<QString(const QString& startFolder)> ChooseFolder;
 
@@ -62,6 +76,8 @@ public:
     TTagEditCommand& TagEditor() const { return *TagEdit; }
 
 private:
+    // AddFolder's work: the folder's row id, -1 when it could not be added.
+    int AddAndShowFolder(const QString& path);
     void WireLibrary();
     void DeleteIfVanished(int folderId);
     void DeleteFolders(const QList<int>& folderIds);

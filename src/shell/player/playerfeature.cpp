@@ -67,6 +67,7 @@ TPlayerFeature::TPlayerFeature(const TShellContext& context, TPlayerController& 
 
     if (Parts.Tray)
         connect(Parts.Tray, &TTrayController::ClickedOnce, this, &TPlayerFeature::ToggleVolumePopup);
+    connect(Parts.Timers.TimerVisualisation, &QTimer::timeout, panel, &TPlayerPanel::DrawSpectrum);
     // The visualisation timer (and with it the stall watch) runs while the panel shows.
     connect(&Controller, &TPlayerController::PanelRefreshed, this, [this](const TPlayerPanelState& state) {
         QTimer* timer = Parts.Timers.TimerVisualisation;

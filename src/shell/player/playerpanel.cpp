@@ -1,7 +1,9 @@
 #include "shell/player/playerpanel.h"
 
+#include "playback/currentchannel.h"
 #include "shell/common/shellactions.h"
 #include "shell/player/statusline.h"
+#include "shell/player/visualbox.h"
 #include "util/translate.h"
 
 #include <QAction>
@@ -39,6 +41,11 @@ TPlayerPanel::TPlayerPanel(TPlayerController& controller, TShellActions& actions
     LblSongName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     LblSongName->installEventFilter(this);
     layout->addWidget(LblSongName, 1);
+
+    PBVisualBox = new TVisualBox(this);
+    // Twenty bars of four pixels with a pixel between them.
+    PBVisualBox->setFixedSize(102, 26);
+    layout->addWidget(PBVisualBox);
 
     ProgressPanel = new QWidget(this);
     ProgressPanel->setObjectName(QStringLiteral("ProgressPanel"));
@@ -81,6 +88,10 @@ TPlayerPanel::TPlayerPanel(TPlayerController& controller, TShellActions& actions
     connect(&Controller, &TPlayerController::PanelRefreshed, this, &TPlayerPanel::Apply);
     connect(&Controller, &TPlayerController::SongLineShown, LblSongName, &QLabel::setText);
     connect(&Controller, &TPlayerController::VolumeChanged, this, &TPlayerPanel::ShowVolume);
+    connect(&Controller, &TPlayerController::PlayerChanged, this, [this] {
+        if (!Controller.CurrentItem())
+            PBVisualBox->Reset();
+    });
     Controller.Hooks.FitsSongLabel = [this](const QString& line) {
         return LblSongName->fontMetrics().horizontalAdvance(line) <= LblSongName->width();
     };
@@ -97,6 +108,15 @@ void TPlayerPanel::Apply(const TPlayerPanelState& state)
     PlayedTime->setText(state.PlayedTime);
     if (ProgressBar->value() != state.Percent)
         ProgressBar->setValue(state.Percent);
+}
+
+void TPlayerPanel::DrawSpectrum()
+{
+    if (!isVisible() || !Controller.IsPlaying())
+        return;
+    Sound::TFftData magnitudes{};
+    if (Sound::ChannelGetFft(CurrentChannel(), magnitudes))
+        PBVisualBox->Draw(magnitudes);
 }
 
 void TPlayerPanel::ShowVolume(int volume)

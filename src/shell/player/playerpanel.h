@@ -1,7 +1,7 @@
 #pragma once
 // The player panel below the lists: prior, play/pause and next buttons, the scrolling song
 // label (a click shows the item in the lists), the progress bar (a press seeks, hovering hints
-// the target), the played time, the volume line and the mute button. It shows what the
+// the target), the spectrum box, the played time, the volume line and the mute button. It shows what the
 // controller reports each tick and hides while nothing plays.
 //
 // UI thread; a child of the main window, which owns the controller it shows.
@@ -15,6 +15,7 @@ class QSlider;
 class QToolBar;
 class QToolButton;
 class TShellActions;
+class TVisualBox;
 
 class TPlayerPanel : public QWidget
 {
@@ -26,6 +27,10 @@ public:
     QProgressBar* Progress() const { return ProgressBar; }
     QSlider* VolumeSlider() const { return ImgVolumeLine; }
     QToolButton* MuteButton() const { return ImgMute; }
+    TVisualBox* VisualBox() const { return PBVisualBox; }
+
+    // The visualisation timer's frame: the spectrum of what plays now.
+    void DrawSpectrum();
 
     // "jump to %d%%" for a cursor at x over the progress bar.
     QString SeekHint(int x) const;
@@ -47,5 +52,6 @@ private:
     QLabel* PlayedTime = nullptr;
     QSlider* ImgVolumeLine = nullptr;
     QToolButton* ImgMute = nullptr;
+    TVisualBox* PBVisualBox = nullptr;
     bool Muted = false;
 };

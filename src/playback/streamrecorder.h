@@ -1,0 +1,90 @@
+#pragma once
+// TStreamRecorder: records the playing station to an MP3 file. The sound layer's encoder feeds
+// the channel to an outside MP3 encoder that writes into the temporary folder; when the
+// recording ends (stopped, playback stopped, the channel freed or the encoder died) the file
+// gets an ID3v2 tag (UTF-8) and an ID3v1 tag and moves into the recordings folder. A file
+// that cannot be moved stays whole where it is: the move never leaves half a file behind.
+//
+// Threads: Start and Stop on the caller's thread; the finish runs at most once per recording,
+// on the sound layer's callback thread (the encoder's notification) or on the thread that
+// calls FinishRecording first. Finished is called on that thread.
+#include "playback/sound/sound.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+#include <mutex>
+
+// What one recording is about.
+struct TEncodeSessionDesc
+{
+    int FolderId = 0;   // the recordings folder in the media library, 0 when not known
+    QString FolderPath; // that folder as the library holds it
+    QString TempFileName;
+    QString FileName;
+    QString Artist;
+    QString Title;
+};
+
+// A finished recording: where it ended up, its tag, its length, and an error text when the
+// file could not be tagged or moved (FileName then names where the audio is kept).
+struct TRecordingResult
+{
+    TEncodeSessionDesc Session;
+    QString FileName;
+    double Seconds = 0;
+    QString Error;
+};
+
+struct TRecordingTitle
+{
+    QString Artist;
+    QString Title;
+};
+// "Artist - Song" splits at the first "-" after the first character; anything else keeps the
+// whole stream title as the song by the station.
+TRecordingTitle RecordingTitleOf(const QString& stationName, const QString& streamTitle);
+// "<station> - <stream title> - yyyy-MM-dd hh-mm-ss.mp3" with the names made safe for file
+// names; without a stream title the middle part is left out.
+QString RecordingFileName(const QString& stationName, const QString& streamTitle, const QDateTime& at);
+// Moves source to target without ever leaving a partial target: a rename, else a copy to a
+// ".part" file beside the target renamed into place. An existing target gets " (2)", " (3)"...
+// Returns the final path, empty when the file stayed where it was.
+QString MoveRecordingFile(const QString& source, const QString& target);
+// Writes title, artist, year and comment as an ID3v2.4 tag (UTF-8) and as an ID3v1 tag.
+bool TagRecording(const QString& path, const QString& artist, const QString& title, const QString& year,
+                  const QString& comment);
+
+class TStreamRecorder
+{
+public:
+    TStreamRecorder() = default;
+    ~TStreamRecorder();
+    TStreamRecorder(const TStreamRecorder&) = delete;
+    TStreamRecorder& operator=(const TStreamRecorder&) = delete;
+
+    // The encoder program: reads a WAV stream on its standard input; %1 is the output file.
+    QString EncoderCommand = QStringLiteral("lame --quiet --alt-preset standard - \"%1\"");
+    // Every finished recording, on the thread that finished it.
+    std::function<void(const TRecordingResult& result)> Finished;
+
+    // Starts recording the channel into session.TempFileName. A recording already running is
+    // finished first, so no recorded audio is lost. Returns an error text, empty on success.
+    QString Start(HSOUND channel, const TEncodeSessionDesc& session);
+    // Stops the encoder of the recording and finishes it; returns once the file is in place.
+    void Stop();
+    bool IsActive() const;
+    // Ends the running recording: tag, move, Finished. Nothing when none is active.
+    void FinishRecording();
+
+private:
+    void Finish(int generation);
+
+    std::mutex FinishLock;
+    mutable std::mutex Lock;
+    TEncodeSessionDesc Session;
+    HSOUND Channel = 0;
+    bool Active = false;
+    int Generation = 0;
+};

@@ -1,0 +1,243 @@
+// Recording a station: names and tags of the recordings, the move into the recordings folder,
+// the finish when the channel goes, and what is kept when the encoder or the folder fails.
+#include "library/audiotags.h"
+#include "playback/sound/sound.h"
+#include "playback/streamrecorder.h"
+#include "support/audiofixtures.h"
+#include "support/icystreamserver.h"
+#include "support/waitfor.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/mpegfile.h>
+
+#include <mutex>
+#include <optional>
+
+namespace {
+
+TEST(RecordingNames, ArtistAndTitleFromTheStreamTitle)
+{
+    struct TCase
+    {
+        const char* StreamTitle;
+        const char* Artist;
+        const char* Title;
+    };
+    const TCase cases[] = {
+        {"Artist - Song", "Artist", "Song"},
+        {"Band-Song - Remix", "Band", "Song - Remix"},
+        {"- Intro", "Rock FM", "- Intro"},
+        {"Just a title", "Rock FM", "Just a title"},
+        {"", "Rock FM", ""},
+    };
+    for (const TCase& c : cases) {
+        const TRecordingTitle title =
+            RecordingTitleOf(QStringLiteral("Rock FM"), QString::fromUtf8(c.StreamTitle));
+        EXPECT_EQ(title.Artist, QString::fromUtf8(c.Artist)) << c.StreamTitle;
+        EXPECT_EQ(title.Title, QString::fromUtf8(c.Title)) << c.StreamTitle;
+    }
+}
+
+TEST(RecordingNames, FileNameIsSafeForTheFileSystem)
+{
+    const QDateTime at(QDate(2009, 5, 1), QTime(10, 20, 30));
+    EXPECT_EQ(RecordingFileName("Rock FM", "Artist - Song", at),
+              "Rock FM - Artist - Song - 2009-05-01 10-20-30.mp3");
+    EXPECT_EQ(RecordingFileName("Rock FM", "", at), "Rock FM - 2009-05-01 10-20-30.mp3");
+    const QString unsafe = RecordingFileName("Radio/1", "AC/DC - Who? \"Me\"", at);
+    EXPECT_FALSE(unsafe.contains(QLatin1Char('/')));
+    EXPECT_FALSE(unsafe.contains(QLatin1Char('?')));
+    EXPECT_FALSE(unsafe.contains(QLatin1Char('"')));
+}
+
+TEST(RecordingMove, ExistingTargetIsKeptAndNoPartialFileRemains)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath("source.mp3");
+    const QString target = dir.filePath("target.mp3");
+    for (const QString& path : {source, target}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(path.toUtf8());
+    }
+    EXPECT_EQ(MoveRecordingFile(source, target), dir.filePath("target (2).mp3"));
+    EXPECT_FALSE(QFileInfo::exists(source));
+    EXPECT_TRUE(QFileInfo::exists(target));
+    EXPECT_TRUE(MoveRecordingFile(dir.filePath("missing.mp3"), target).isEmpty());
+}
+
+class StreamRecorderTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        Sound::Init();
+        Mp3 = new QByteArray(StreamMp3(4.0));
+    }
+    static void TearDownTestSuite()
+    {
+        delete Mp3;
+        Mp3 = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_FALSE(Mp3->isEmpty());
+        Server = std::make_unique<TIcyStreamServer>(*Mp3);
+        Recorder.Finished = [this](const TRecordingResult& result) {
+            std::lock_guard lock(Mutex);
+            Results.push_back(result);
+        };
+    }
+    void TearDown() override
+    {
+        Recorder.Stop();
+        if (Channel)
+            Sound::StreamFree(Channel);
+        Sound::FlushCallbacks();
+    }
+
+    // A playing loopback station with a second of sound behind it.
+    void Play()
+    {
+        Channel = Sound::StreamCreateUrl(Server->Url("/stream"), 0, {});
+        ASSERT_NE(Channel, 0u);
+        ASSERT_TRUE(Sound::ChannelPlay(Channel));
+    }
+    void WaitForSound(double seconds)
+    {
+        const std::int64_t start = Sound::ChannelGetPosition(Channel);
+        ASSERT_TRUE(WaitFor(
+            [&] { return Sound::ChannelGetPosition(Channel) - start > std::int64_t(176400 * seconds); },
+            20000));
+    }
+    TEncodeSessionDesc Session(const QString& folder)
+    {
+        TEncodeSessionDesc session;
+        session.TempFileName = Temp.filePath("Радио - AC DC - 2026.mp3");
+        session.FileName = QDir(folder).filePath("Радио - AC DC - 2026.mp3");
+        session.Artist = QStringLiteral("Кино");
+        session.Title = QStringLiteral("Группа крови");
+        return session;
+    }
+    std::optional<TRecordingResult> Result()
+    {
+        std::lock_guard lock(Mutex);
+        if (Results.empty())
+            return std::nullopt;
+        return Results.front();
+    }
+    int ResultCount()
+    {
+        std::lock_guard lock(Mutex);
+        return int(Results.size());
+    }
+
+    static inline QByteArray* Mp3 = nullptr;
+    std::unique_ptr<TIcyStreamServer> Server;
+    QTemporaryDir Temp;
+    QTemporaryDir Records;
+    HSOUND Channel = 0;
+    std::mutex Mutex;
+    std::vector<TRecordingResult> Results;
+    TStreamRecorder Recorder;
+};
+
+TEST_F(StreamRecorderTest, StoppedRecordingIsTaggedAndMovedIntoTheFolder)
+{
+    Play();
+    const TEncodeSessionDesc session = Session(Records.path());
+    ASSERT_EQ(Recorder.Start(Channel, session), QString());
+    EXPECT_TRUE(Recorder.IsActive());
+    WaitForSound(2);
+    Recorder.Stop();
+    EXPECT_FALSE(Recorder.IsActive());
+
+    ASSERT_EQ(ResultCount(), 1);
+    const TRecordingResult result = *Result();
+    EXPECT_EQ(result.Error, QString());
+    EXPECT_EQ(result.FileName, session.FileName);
+    EXPECT_FALSE(QFileInfo::exists(session.TempFileName));
+    EXPECT_GT(result.Seconds, 1.0);
+    EXPECT_GT(FileSeconds(result.FileName), 1.0);
+
+    // The ID3v2 tag keeps the Cyrillic names; the ID3v1 tag is there too.
+    TagLib::MPEG::File file(QFile::encodeName(result.FileName).constData());
+    ASSERT_TRUE(file.hasID3v2Tag());
+    EXPECT_EQ(QString::fromStdString(file.ID3v2Tag()->artist().to8Bit(true)), session.Artist);
+    EXPECT_EQ(QString::fromStdString(file.ID3v2Tag()->title().to8Bit(true)), session.Title);
+    EXPECT_EQ(file.ID3v2Tag()->year(), unsigned(QDate::currentDate().year()));
+    EXPECT_TRUE(HasID3v1Tag(result.FileName));
+}
+
+TEST_F(StreamRecorderTest, FreeingTheChannelFinishesTheRecordingOnce)
+{
+    Play();
+    ASSERT_EQ(Recorder.Start(Channel, Session(Records.path())), QString());
+    WaitForSound(1);
+    // What switching stations does: the channel goes, and its encoder with it.
+    Sound::EncodeStop(Channel);
+    Sound::StreamFree(Channel);
+    Channel = 0;
+    ASSERT_TRUE(WaitFor([&] { return ResultCount() > 0; }, 20000));
+    Recorder.FinishRecording();
+    Sound::FlushCallbacks();
+    EXPECT_EQ(ResultCount(), 1);
+    EXPECT_EQ(Result()->Error, QString());
+    EXPECT_TRUE(QFileInfo(Result()->FileName).isFile());
+}
+
+TEST_F(StreamRecorderTest, StartingAgainFinishesTheRunningRecordingFirst)
+{
+    Play();
+    TEncodeSessionDesc first = Session(Records.path());
+    ASSERT_EQ(Recorder.Start(Channel, first), QString());
+    WaitForSound(1);
+    TEncodeSessionDesc second = first;
+    second.TempFileName = Temp.filePath("second.mp3");
+    second.FileName = QDir(Records.path()).filePath("second.mp3");
+    ASSERT_EQ(Recorder.Start(Channel, second), QString());
+    EXPECT_EQ(ResultCount(), 1);
+    EXPECT_TRUE(QFileInfo(first.FileName).isFile());
+    WaitForSound(1);
+    Recorder.Stop();
+    EXPECT_EQ(ResultCount(), 2);
+    EXPECT_TRUE(QFileInfo(second.FileName).isFile());
+}
+
+TEST_F(StreamRecorderTest, UnwritableFolderKeepsTheWholeRecording)
+{
+    Play();
+    // A file where the folder should be: nothing can be created below it.
+    const QString blocked = Records.filePath("blocked");
+    QFile blocker(blocked);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const TEncodeSessionDesc session = Session(blocked);
+    ASSERT_EQ(Recorder.Start(Channel, session), QString());
+    WaitForSound(1);
+    Recorder.Stop();
+    ASSERT_EQ(ResultCount(), 1);
+    const TRecordingResult result = *Result();
+    EXPECT_FALSE(result.Error.isEmpty());
+    EXPECT_EQ(result.FileName, session.TempFileName);
+    EXPECT_GT(FileSeconds(session.TempFileName), 0.5);
+    EXPECT_EQ(QDir(Records.path()).entryList(QDir::Files), QStringList{"blocked"});
+}
+
+TEST_F(StreamRecorderTest, MissingEncoderIsReportedAndNothingRuns)
+{
+    Play();
+    Recorder.EncoderCommand = QStringLiteral("no-such-mp3-encoder - \"%1\"");
+    EXPECT_FALSE(Recorder.Start(Channel, Session(Records.path())).isEmpty());
+    EXPECT_FALSE(Recorder.IsActive());
+    Recorder.FinishRecording();
+    EXPECT_EQ(ResultCount(), 0);
+}
+
+} // namespace

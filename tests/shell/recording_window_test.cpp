@@ -1,0 +1,188 @@
+// Recording a station from the main window on the offscreen platform: the first recording
+// asks for the folder and stores it, the folder joins the library and the finished recording
+// is listed there with its tag; playing something else finishes a recording; a cancelled
+// folder dialog records nothing.
+#include "items/ploxaradiostation.h"
+#include "playback/currentchannel.h"
+#include "playback/sound/sound.h"
+#include "shell/common/playercontrol.h"
+#include "shell/common/shellactions.h"
+#include "shell/frmmain.h"
+#include "shell/library/librarycontroller.h"
+#include "shell/player/playerpanel.h"
+#include "shell/player/visualbox.h"
+#include "shell/recording/recordingfeature.h"
+#include "storage/datamanager.h"
+#include "support/audiofixtures.h"
+#include "support/icystreamserver.h"
+#include "support/temphome.h"
+#include "support/waitfor.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int Patience = 20000;
+
+class RecordingWindowTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { Server = new TIcyStreamServer(StreamMp3(4.0)); }
+    static void TearDownTestSuite()
+    {
+        delete Server;
+        Server = nullptr;
+    }
+    void SetUp() override
+    {
+        TMainWindowOptions options;
+        options.ImportCatalogue = false;
+        options.RegisterHotKeys = false;
+        options.CreateTray = false;
+        Window = std::make_unique<TFrmMain>(options);
+        Window->Ask = [](const QString&) { return true; };
+        Window->ShowError = [this](const QString& message) { Errors << message; };
+        Window->show();
+        QCoreApplication::processEvents();
+        Recording = Window->findChild<TRecordingFeature*>();
+        ASSERT_TRUE(Recording);
+        Recording->ChooseFolder = [this](const QString& start) {
+            DialogStart = start;
+            return Answer;
+        };
+        FinishedConnection = QObject::connect(Recording, &TRecordingFeature::RecordingFinished,
+                                              [this](const TRecordingResult& result) { Finished << result; });
+        Station.Name = QStringLiteral("Loopback/Radio");
+        Station.MediaUrl = Server->Url("/stream");
+    }
+    void TearDown() override
+    {
+        QObject::disconnect(FinishedConnection);
+        Window->Player().ReleaseItem(&Station);
+        Window->SetSessionEnding(true);
+        Window->close();
+        Window.reset();
+    }
+
+    void PlayStationWithTitle()
+    {
+        Window->Player().PlayItem(&Station);
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                std::lock_guard lock(Station.PlayerTextLock);
+                return CurrentChannel() != 0 &&
+                       Sound::ChannelIsActive(CurrentChannel()) == Sound::EChannelState::Playing &&
+                       !Station.StreamTitle.isEmpty();
+            },
+            Patience));
+        Refresh();
+    }
+    void WaitForSound(double seconds)
+    {
+        const std::int64_t start = Sound::ChannelGetPosition(CurrentChannel());
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                return Sound::ChannelGetPosition(CurrentChannel()) - start > std::int64_t(176400 * seconds);
+            },
+            Patience));
+    }
+    // Command states are recomputed once the events are processed.
+    void Refresh()
+    {
+        Window->UpdateActions();
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+    QAction* Command(ECommand command) { return Window->Actions()[command]; }
+    int Rows(const QString& sql) { return Window->Data().ScalarInt(sql); }
+
+    static inline TIcyStreamServer* Server = nullptr;
+    TempHome Home;
+    QTemporaryDir Records;
+    std::unique_ptr<TFrmMain> Window;
+    TRecordingFeature* Recording = nullptr;
+    QMetaObject::Connection FinishedConnection;
+    TPloxaRadioStation Station;
+    QString Answer;
+    QString DialogStart;
+    QStringList Errors;
+    QList<TRecordingResult> Finished;
+};
+
+TEST_F(RecordingWindowTest, FirstRecordingAsksForTheFolderAndShowsUpInTheLibrary)
+{
+    Answer = Records.path();
+    PlayStationWithTitle();
+    ASSERT_TRUE(Command(ECommand::ActStartRecord2)->isVisible());
+    EXPECT_FALSE(Command(ECommand::ActStopRecord2)->isVisible());
+    Command(ECommand::ActStartRecord2)->trigger();
+    EXPECT_TRUE(DialogStart.endsWith(QStringLiteral("RadioRecords"))) << DialogStart.toStdString();
+    EXPECT_EQ(Window->Data().GetConfigStr(QStringLiteral("save_radio_folder")), Records.path());
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM ploxa_media_folder WHERE parent_id = 0")), 1);
+    Refresh();
+    EXPECT_TRUE(Command(ECommand::ActStopRecord2)->isVisible());
+
+    WaitForSound(1.5);
+    Command(ECommand::ActStopRecord2)->trigger();
+    ASSERT_TRUE(WaitFor([&] { return !Finished.isEmpty(); }, Patience));
+    EXPECT_EQ(Errors, QStringList());
+    const TRecordingResult result = Finished.front();
+    EXPECT_EQ(QFileInfo(result.FileName).absolutePath(), QFileInfo(Records.path()).absoluteFilePath());
+    // "/" in the station's name never reaches the file system.
+    EXPECT_TRUE(QFileInfo(result.FileName).fileName().startsWith(QStringLiteral("Loopback Radio - Band ")))
+        << result.FileName.toStdString();
+    EXPECT_TRUE(result.Session.Artist.startsWith(QStringLiteral("Band ")))
+        << result.Session.Artist.toStdString();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return Rows(QStringLiteral("SELECT COUNT(*) FROM ploxa_media_file WHERE title LIKE '%Song'")) ==
+                   1;
+        },
+        Patience));
+    // Asked once: the next recording goes straight into the stored folder.
+    DialogStart.clear();
+    Command(ECommand::ActStartRecord2)->trigger();
+    EXPECT_TRUE(DialogStart.isEmpty());
+    EXPECT_TRUE(Recording->Recorder().IsActive());
+}
+
+TEST_F(RecordingWindowTest, StoppingPlaybackFinishesTheRecording)
+{
+    Window->Data().SetConfigStr(QStringLiteral("save_radio_folder"), Records.path());
+    PlayStationWithTitle();
+    Command(ECommand::ActStartRecord2)->trigger();
+    ASSERT_TRUE(Recording->Recorder().IsActive());
+    WaitForSound(1);
+    auto* panel = Window->findChild<TPlayerPanel*>();
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            panel->DrawSpectrum();
+            return panel->VisualBox()->Spectrum().MaxLevel() > 0;
+        },
+        Patience));
+    Window->Player().StopPlayback();
+    ASSERT_TRUE(WaitFor([&] { return !Finished.isEmpty(); }, Patience));
+    EXPECT_FALSE(Recording->Recorder().IsActive());
+    EXPECT_EQ(Finished.front().Error, QString());
+    EXPECT_TRUE(QFileInfo(Finished.front().FileName).isFile());
+    // The spectrum starts afresh with the next playback.
+    EXPECT_TRUE(WaitFor([&] { return panel->VisualBox()->Spectrum().MaxLevel() == 0; }, Patience));
+}
+
+TEST_F(RecordingWindowTest, CancelledFolderDialogRecordsNothing)
+{
+    Answer.clear();
+    PlayStationWithTitle();
+    Command(ECommand::ActStartRecord2)->trigger();
+    EXPECT_FALSE(DialogStart.isEmpty());
+    EXPECT_FALSE(Recording->Recorder().IsActive());
+    EXPECT_EQ(Window->Data().GetConfigStr(QStringLiteral("save_radio_folder")), QString());
+}
+
+} // namespace

@@ -77,6 +77,13 @@ class CheckTranslationsTest(unittest.TestCase):
                 self.assertIn("shell/form.cpp:3: error: " + message, output)
                 self.assertIn("Add the missing rows", output)
 
+    def test_the_failure_ends_with_rows_ready_to_fill_in(self):
+        code, output = run({"shell/form.cpp": 'A(Translate(QStringLiteral("Stop, \\"now\\"")));\n'
+                                              'B(T("Stop, \\"now\\""));\n'})
+        self.assertEqual(code, 1, output)
+        self.assertTrue(output.endswith('Rows to fill in (texts already in a file are completed there instead):\n'
+                                        '"Stop, ""now""",,\n'), output)
+
     def test_a_text_joined_at_run_time_fails_and_a_variable_is_listed(self):
         code, output = run({"shell/join.cpp": '''
             void F(const QString& file, const QString& question)

@@ -10,6 +10,7 @@ line it was found at, so the rows can be added straight away. --list-dynamic als
 Translate calls whose argument holds no literal (texts that must be marked where they are kept).
 """
 import csv
+import io
 import os
 import re
 import sys
@@ -195,6 +196,13 @@ def main(argv):
     if failed:
         print(f"Add the missing rows (English text, Russian, Ukrainian) to a CSV file in {lang_dir}; "
               "see its README.md.", file=sys.stderr)
+        if missing:
+            print("Rows to fill in (texts already in a file are completed there instead):", file=sys.stderr)
+            lines = io.StringIO()
+            writer = csv.writer(lines, lineterminator="\n")
+            for text in dict.fromkeys(text for _, _, text, _ in missing):
+                writer.writerow([text, "", ""])
+            print(lines.getvalue(), end="", file=sys.stderr)
         return 1
     return 0
 

@@ -104,7 +104,7 @@ void TFrmSync::LoginAnswered(int answer, const QString& login, const QString& pa
 {
     BtnSync->setEnabled(true);
     if (answer <= 0) {
-        ShowError(QStringLiteral("Can not login\\register"));
+        ShowError(Translate(QStringLiteral("Can not login\\register")));
         return;
     }
     if (!password.isEmpty()) {

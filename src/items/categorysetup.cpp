@@ -52,11 +52,11 @@ void CreateFavoriteCategories()
     {
         int Id;
         const char* Name;
-    } categories[] = {{FavoriteCategory::Radio, "Radio"},
-                      {FavoriteCategory::TV, "Internet TV"},
-                      {FavoriteCategory::Books, "Books"},
-                      {FavoriteCategory::Articles, "RSS Articles"},
-                      {FavoriteCategory::Sites, "Sites"}};
+    } categories[] = {{FavoriteCategory::Radio, UI_TEXT("Radio")},
+                      {FavoriteCategory::TV, UI_TEXT("Internet TV")},
+                      {FavoriteCategory::Books, UI_TEXT("Books")},
+                      {FavoriteCategory::Articles, UI_TEXT("RSS Articles")},
+                      {FavoriteCategory::Sites, UI_TEXT("Sites")}};
     for (const auto& category : categories)
         registry.FavoriteCategoryList.Add(
             NewCategory<TPloxaFavoriteCategory>(category.Id, Translate(QString::fromLatin1(category.Name))));

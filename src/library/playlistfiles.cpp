@@ -50,16 +50,16 @@ TPlaylistFileSongs ReadPlaylistFile(const QString& path)
     TPlaylistFileSongs songs;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        songs.Error = Refused(path, "it cannot be opened");
+        songs.Error = Refused(path, UI_TEXT("it cannot be opened"));
         return songs;
     }
     if (file.size() > MaxPlaylistFileSize) {
-        songs.Error = Refused(path, "it is too large for a playlist");
+        songs.Error = Refused(path, UI_TEXT("it is too large for a playlist"));
         return songs;
     }
     const QByteArray bytes = file.readAll();
     if (bytes.contains('\0')) {
-        songs.Error = Refused(path, "it is not a text file");
+        songs.Error = Refused(path, UI_TEXT("it is not a text file"));
         return songs;
     }
     QString text = QString::fromUtf8(bytes);

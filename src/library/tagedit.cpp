@@ -31,11 +31,11 @@ QString TagEditTooLong(int fields, const TTagEditValues& values)
         int Width;
         const char* Name;
     } checks[] = {
-        {TagField::Title, values.Title, TagFieldWidth::Title, "title"},
-        {TagField::Artist, values.Artist, TagFieldWidth::Artist, "artist"},
-        {TagField::Album, values.Album, TagFieldWidth::Album, "album"},
-        {TagField::Year, values.Year, TagFieldWidth::Year, "year"},
-        {TagField::Comment, values.Comment, TagFieldWidth::Comment, "comment"},
+        {TagField::Title, values.Title, TagFieldWidth::Title, UI_TEXT("title")},
+        {TagField::Artist, values.Artist, TagFieldWidth::Artist, UI_TEXT("artist")},
+        {TagField::Album, values.Album, TagFieldWidth::Album, UI_TEXT("album")},
+        {TagField::Year, values.Year, TagFieldWidth::Year, UI_TEXT("year")},
+        {TagField::Comment, values.Comment, TagFieldWidth::Comment, UI_TEXT("comment")},
     };
     for (const auto& check : checks)
         if ((fields & check.Field) && check.Text.size() > check.Width)

@@ -76,29 +76,29 @@ QString WriteTagFields(const QString& path, int fields, const TTagEditValues& va
 {
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile())
-        return NotWritten(path, "the file does not exist");
+        return NotWritten(path, UI_TEXT("the file does not exist"));
     // A file without any write permission counts as read-only for every user, the
     // administrator included: someone made it so on purpose.
     const QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
     if (!info.isWritable() || !(info.permissions() & anyWrite))
-        return NotWritten(path, "the file is read-only");
+        return NotWritten(path, UI_TEXT("the file is read-only"));
     // Beside the file (same disk, so the rename replaces it in one step), with its extension
     // (TagLib tells the format by it).
     QTemporaryFile copy(info.absolutePath() + QStringLiteral("/.") + info.completeBaseName() +
                         QStringLiteral(".XXXXXX.") + info.suffix());
     if (!copy.open())
-        return NotWritten(path, "no copy could be made in its folder");
+        return NotWritten(path, UI_TEXT("no copy could be made in its folder"));
     if (!CopyInto(path, copy))
-        return NotWritten(path, "the file could not be copied");
+        return NotWritten(path, UI_TEXT("the file could not be copied"));
     copy.close();
     if (!WriteTag(copy.fileName(), fields, values))
-        return NotWritten(path, "the tag could not be written");
+        return NotWritten(path, UI_TEXT("the tag could not be written"));
     copy.setPermissions(info.permissions());
     std::error_code error;
     std::filesystem::rename(QFile::encodeName(copy.fileName()).constData(),
                             QFile::encodeName(path).constData(), error);
     if (error)
-        return NotWritten(path, "the file could not be replaced");
+        return NotWritten(path, UI_TEXT("the file could not be replaced"));
     copy.setAutoRemove(false); // it is the file now
     return QString();
 }

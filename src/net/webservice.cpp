@@ -53,7 +53,7 @@ QList<TAccountFeed> SynchronizeSubscriptions(TWebService& service, const QString
         if (progress.Step)
             progress.Step(name);
     };
-    stage("Uploading profile info");
+    stage(UI_TEXT("Uploading profile info"));
     QSet<QString> localAddresses;
     for (const TAccountFeed& feed : local) {
         if (stop())
@@ -64,7 +64,7 @@ QList<TAccountFeed> SynchronizeSubscriptions(TWebService& service, const QString
     }
     if (stop())
         return {};
-    stage("Downloading changes in your profile");
+    stage(UI_TEXT("Downloading changes in your profile"));
     QList<TAccountFeed> offered;
     QSet<QString> seenAddresses;
     // A service that answers the same index again would otherwise be asked for ever.

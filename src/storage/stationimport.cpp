@@ -20,12 +20,12 @@ struct TKindTexts
     const char* Message;
 };
 
-const TKindTexts RadioTexts{
-    "ploxa_radio_station", "radio_import_id", "Importing radio stations",
-    "Please wait while Ploxa importing radio stations from library. This performed once after installation."};
-const TKindTexts TVTexts{
-    "ploxa_tv_station", "tv_import_id", "Importing TV stations",
-    "Please wait while Ploxa importing TV stations from library. This performed once after installation."};
+const TKindTexts RadioTexts{"ploxa_radio_station", "radio_import_id", UI_TEXT("Importing radio stations"),
+                            UI_TEXT("Please wait while Ploxa importing radio stations from library. This "
+                                    "performed once after installation.")};
+const TKindTexts TVTexts{"ploxa_tv_station", "tv_import_id", UI_TEXT("Importing TV stations"),
+                         UI_TEXT("Please wait while Ploxa importing TV stations from library. This performed "
+                                 "once after installation.")};
 
 // A catalogue row; a missing column raises, which aborts the import.
 TStationRecord ReadStation(const TRowSet& row)

@@ -52,12 +52,15 @@ int MonthSteps(const QDate& moment, const QDate& now)
 
 QString PluralPattern(ETimeUnit unit, int n, const QString& languageCode)
 {
-    static const char* const plural[] = {"%d years ago", "%d months ago", "%d days ago", "%d hours ago",
-                                         "%d minutes ago"};
-    static const char* const singular[] = {"%d year ago", "%d month ago", "%d day ago", "%d hour ago",
-                                           "%d minute ago"};
-    static const char* const paucal[] = {"%d years ago 1", "%d months ago 1", "%d days ago 1",
-                                         "%d hours ago 1", "%d minutes ago 1"};
+    static const char* const plural[] = {UI_TEXT("%d years ago"), UI_TEXT("%d months ago"),
+                                         UI_TEXT("%d days ago"), UI_TEXT("%d hours ago"),
+                                         UI_TEXT("%d minutes ago")};
+    static const char* const singular[] = {UI_TEXT("%d year ago"), UI_TEXT("%d month ago"),
+                                           UI_TEXT("%d day ago"), UI_TEXT("%d hour ago"),
+                                           UI_TEXT("%d minute ago")};
+    static const char* const paucal[] = {UI_TEXT("%d years ago 1"), UI_TEXT("%d months ago 1"),
+                                         UI_TEXT("%d days ago 1"), UI_TEXT("%d hours ago 1"),
+                                         UI_TEXT("%d minutes ago 1")};
     const int index = static_cast<int>(unit);
     if (languageCode != QLatin1String("rus") && languageCode != QLatin1String("ukr"))
         return QString::fromLatin1(plural[index]);
@@ -102,37 +105,42 @@ QString RelativeTime(const QDateTime& moment, const QDateTime& now)
     if (years >= 2)
         return Filled(ETimeUnit::Years, years);
     if (years == 1)
-        return nowDate.year() == thenDate.addYears(1).year() ? Text("In past year") : Text("1 year ago");
+        return nowDate.year() == thenDate.addYears(1).year() ? Text(UI_TEXT("In past year"))
+                                                             : Text(UI_TEXT("1 year ago"));
     if (months == 6)
-        return nowDate.year() == thenDate.year() ? Text("Half year ago") : Text("In past year");
+        return nowDate.year() == thenDate.year() ? Text(UI_TEXT("Half year ago"))
+                                                 : Text(UI_TEXT("In past year"));
     if (months != 0) {
         if (thenDate.addMonths(1).month() == nowDate.month())
-            return Text("In past month");
+            return Text(UI_TEXT("In past month"));
         if (nowDate.year() != thenDate.year())
-            return Text("In past year");
+            return Text(UI_TEXT("In past year"));
         if (months == 1)
-            return Text("1 month ago");
+            return Text(UI_TEXT("1 month ago"));
         return Filled(ETimeUnit::Months, months);
     }
     if (days >= 8)
-        return thenDate.month() == nowDate.month() ? Text("In this month") : Text("In past month");
+        return thenDate.month() == nowDate.month() ? Text(UI_TEXT("In this month"))
+                                                   : Text(UI_TEXT("In past month"));
     if (days == 1)
-        return thenDate.addDays(1).day() == nowDate.day() ? Text("Yesterday") : Text("1 day ago");
+        return thenDate.addDays(1).day() == nowDate.day() ? Text(UI_TEXT("Yesterday"))
+                                                          : Text(UI_TEXT("1 day ago"));
     if (InRange(days, 2, 7))
-        return thenDate.dayOfWeek() == Qt::Sunday ? Text("This weekend") : Filled(ETimeUnit::Days, days);
+        return thenDate.dayOfWeek() == Qt::Sunday ? Text(UI_TEXT("This weekend"))
+                                                  : Filled(ETimeUnit::Days, days);
     if (hours >= 7)
-        return thenDate.day() == nowDate.day() ? Text("Today") : Text("Yesterday");
+        return thenDate.day() == nowDate.day() ? Text(UI_TEXT("Today")) : Text(UI_TEXT("Yesterday"));
     if (hours == 1)
-        return Text("1 hour ago");
+        return Text(UI_TEXT("1 hour ago"));
     if (InRange(hours, 2, 6))
         return Filled(ETimeUnit::Hours, hours);
     if (minutes >= 30)
-        return Text("Half an hour ago");
+        return Text(UI_TEXT("Half an hour ago"));
     if (InRange(minutes, 6, 29))
         return Filled(ETimeUnit::Minutes, minutes);
     if (InRange(minutes, 1, 5))
-        return Text("Couple minutes ago");
-    return Text("Couple seconds ago");
+        return Text(UI_TEXT("Couple minutes ago"));
+    return Text(UI_TEXT("Couple seconds ago"));
 }
 
 QString RelativeTime(const QDateTime& moment)

@@ -18,3 +18,8 @@ void SetTranslator(TTranslator translator, const QString& languageCode = QString
 // The code given with the installed translator; empty when none is installed. Relative
 // times pick their plural forms by it.
 QString TranslationLanguageCode();
+
+// Marks a literal kept in a table as an interface text; the code that shows it passes it
+// through Translate. The build's translation check (tools/checktranslations) collects the
+// texts so marked, so every one of them must have its rows in resources/lang.
+#define UI_TEXT(text) text

@@ -45,7 +45,8 @@ QString WholeText(const QJsonValue& value)
 
 QString CompassPoint(double degrees)
 {
-    static const char* const points[] = {"N", "NE", "E", "SE", "S", "SW", "W", "NW"};
+    static const char* const points[] = {UI_TEXT("N"), UI_TEXT("NE"), UI_TEXT("E"), UI_TEXT("SE"),
+                                         UI_TEXT("S"), UI_TEXT("SW"), UI_TEXT("W"), UI_TEXT("NW")};
     const double turn = std::fmod(std::fmod(degrees, 360.0) + 360.0, 360.0);
     return Translate(QString::fromLatin1(points[int(std::lround(turn / 45.0)) % 8]));
 }

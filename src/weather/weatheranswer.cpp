@@ -55,9 +55,9 @@ void CheckRange(const char* what, const QString& text, qint64 low, qint64 high)
 void CheckTemperature(const QString& text, bool fahrenheit)
 {
     if (fahrenheit)
-        CheckRange("temperature", text, -148, 158);
+        CheckRange(UI_TEXT("temperature"), text, -148, 158);
     else
-        CheckRange("temperature", text, -100, 70);
+        CheckRange(UI_TEXT("temperature"), text, -100, 70);
 }
 
 void CheckValues(const TWeatherAnswerRecord& answer)
@@ -69,8 +69,8 @@ void CheckValues(const TWeatherAnswerRecord& answer)
         const TWeatherCurrentRecord& current = answer.Current;
         CheckLength(current.Conditions);
         CheckLength(current.Icon);
-        CheckRange("humidity", current.Humidity, 0, 100);
-        CheckRange("wind", current.Wind, 0, 1000);
+        CheckRange(UI_TEXT("humidity"), current.Humidity, 0, 100);
+        CheckRange(UI_TEXT("wind"), current.Wind, 0, 1000);
         CheckTemperature(current.Temperature, fahrenheit);
     }
     if (answer.Forecast.size() > MaxWeatherForecastDays)

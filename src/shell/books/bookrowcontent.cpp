@@ -49,18 +49,18 @@ void FillBookRow(const TPloxaBook* book, TRowContent& content)
     }
     // Downloading wins over queued: a job that starts clears queued a moment later.
     if (book->BookDownloading)
-        content.ExtraLines.append(Filled("Downloading book: %s", book->DownloadProgressText()));
+        content.ExtraLines.append(Filled(UI_TEXT("Downloading book: %s"), book->DownloadProgressText()));
     else if (book->BookQueued)
         content.ExtraLines.append(Translate(QStringLiteral("Book download queued")));
     else if (!book->DownloadError.isEmpty())
-        content.ExtraLines.append(Filled("Download failed: %s", book->DownloadError));
+        content.ExtraLines.append(Filled(UI_TEXT("Download failed: %s"), book->DownloadError));
 }
 
 void FillBookAuthorRow(const TPloxaCustomItem* author, TRowContent& content)
 {
     QString progress;
     if (AuthorProgress(author, progress))
-        content.ExtraLines.append(Filled("Downloading books: %s", progress));
+        content.ExtraLines.append(Filled(UI_TEXT("Downloading books: %s"), progress));
 }
 
 int BookRowExtraLines(const TPloxaCustomItem* item, bool categoryList)

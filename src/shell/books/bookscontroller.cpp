@@ -301,16 +301,18 @@ void TBooksController::ActReadBookExecute()
 
 void TBooksController::ActDeleteBookExecute()
 {
-    if (Ctx.Deleter.DeleteSelection(QStringLiteral("Are you sure you want to remove selected books?"),
-                                    Ctx.Nav.ItemSelection()))
+    if (Ctx.Deleter.DeleteSelection(
+            QStringLiteral(UI_TEXT("Are you sure you want to remove selected books?")),
+            Ctx.Nav.ItemSelection()))
         DeleteAuthorsLeftEmpty();
     Ctx.UpdateActions();
 }
 
 void TBooksController::ActDeleteBookFolderExecute()
 {
-    if (Ctx.Deleter.DeleteSelection(QStringLiteral("Are you sure you want to remove selected authors?"),
-                                    Ctx.Nav.CategorySelection()))
+    if (Ctx.Deleter.DeleteSelection(
+            QStringLiteral(UI_TEXT("Are you sure you want to remove selected authors?")),
+            Ctx.Nav.CategorySelection()))
         Ctx.UpdateActions();
 }
 

@@ -1,5 +1,7 @@
 #include "shell/common/workmode.h"
 
+#include "util/translate.h"
+
 EWorkMode WorkModeFromInt(int value)
 {
     if (value < 0 || value >= WorkModeCount)
@@ -16,19 +18,19 @@ QString WorkModeCaption(EWorkMode mode)
 {
     switch (mode) {
     case EWorkMode::Radio:
-        return QStringLiteral("Radio");
+        return QStringLiteral(UI_TEXT("Radio"));
     case EWorkMode::Feeds:
-        return QStringLiteral("RSS Feeds");
+        return QStringLiteral(UI_TEXT("RSS Feeds"));
     case EWorkMode::TV:
-        return QStringLiteral("Internet TV");
+        return QStringLiteral(UI_TEXT("Internet TV"));
     case EWorkMode::Favorites:
-        return QStringLiteral("Favorites");
+        return QStringLiteral(UI_TEXT("Favorites"));
     case EWorkMode::Library:
-        return QStringLiteral("Media Library");
+        return QStringLiteral(UI_TEXT("Media Library"));
     case EWorkMode::Weather:
-        return QStringLiteral("Weather");
+        return QStringLiteral(UI_TEXT("Weather"));
     case EWorkMode::Books:
-        return QStringLiteral("Books");
+        return QStringLiteral(UI_TEXT("Books"));
     }
     return QString();
 }

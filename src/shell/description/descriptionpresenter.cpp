@@ -80,14 +80,14 @@ TDescriptionPresenter::TDescriptionPresenter(THtmlView& view, TPageImages& image
     if (Env.RefreshTick)
         connect(Env.RefreshTick, &QTimer::timeout, this, [this] { Images.DrainDeliveries(); });
 
-    ActCopyHTMLSmall = MakeAction(Menu, "ActCopyHTMLSmall", "Copy");
-    ActSelectAllHTMLSmal = MakeAction(Menu, "ActSelectAllHTMLSmal", "Select All");
+    ActCopyHTMLSmall = MakeAction(Menu, "ActCopyHTMLSmall", UI_TEXT("Copy"));
+    ActSelectAllHTMLSmal = MakeAction(Menu, "ActSelectAllHTMLSmal", UI_TEXT("Select All"));
     Menu->addSeparator();
-    ActCopyLinkSmall = MakeAction(Menu, "ActCopyLinkSmall", "Copy Link Location");
+    ActCopyLinkSmall = MakeAction(Menu, "ActCopyLinkSmall", UI_TEXT("Copy Link Location"));
     Menu->addSeparator();
-    ActSaveImageAs = MakeAction(Menu, "ActSaveImageAs", "Save Image As...");
-    ActCopyImageLink = MakeAction(Menu, "ActCopyImageLink", "Copy Image Location");
-    ActViewImage = MakeAction(Menu, "ActViewImage", "View Image");
+    ActSaveImageAs = MakeAction(Menu, "ActSaveImageAs", UI_TEXT("Save Image As..."));
+    ActCopyImageLink = MakeAction(Menu, "ActCopyImageLink", UI_TEXT("Copy Image Location"));
+    ActViewImage = MakeAction(Menu, "ActViewImage", UI_TEXT("View Image"));
     connect(ActCopyHTMLSmall, &QAction::triggered, &View, &QTextEdit::copy);
     connect(ActSelectAllHTMLSmal, &QAction::triggered, &View, &QTextEdit::selectAll);
     connect(ActCopyLinkSmall, &QAction::triggered, this, [this] {

@@ -269,8 +269,9 @@ bool TFeedsController::Open(const TOpenArgument& argument)
 
 void TFeedsController::ActDeleteRSSExecute()
 {
-    if (Ctx.Deleter.DeleteSelection(QStringLiteral("Are you sure you want to remove selected channels?"),
-                                    Ctx.Nav.CategorySelection()))
+    if (Ctx.Deleter.DeleteSelection(
+            QStringLiteral(UI_TEXT("Are you sure you want to remove selected channels?")),
+            Ctx.Nav.CategorySelection()))
         Ctx.UpdateActions();
 }
 

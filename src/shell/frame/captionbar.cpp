@@ -31,19 +31,19 @@ TCaptionBar::TCaptionBar(QWidget* parent) : QWidget(parent), LblCaption(new QLab
     LblCaption->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout->addWidget(LblCaption);
     layout->addStretch(1);
-    connect(AddButton(QStringLiteral("home"), QStringLiteral("Home page")), &QToolButton::clicked, this,
-            &TCaptionBar::HomeClicked);
-    BtnSettings = AddButton(QStringLiteral("settings"), QStringLiteral("Settings"));
+    connect(AddButton(QStringLiteral("home"), QStringLiteral(UI_TEXT("Home page"))), &QToolButton::clicked,
+            this, &TCaptionBar::HomeClicked);
+    BtnSettings = AddButton(QStringLiteral("settings"), QStringLiteral(UI_TEXT("Settings")));
     connect(BtnSettings, &QToolButton::clicked, this, &TCaptionBar::SettingsClicked);
     // Shown once the settings window is there to open.
     BtnSettings->hide();
     layout->addSpacing(10);
-    connect(AddButton(QStringLiteral("window-minimize"), QStringLiteral("Minimize")), &QToolButton::clicked,
-            this, &TCaptionBar::MinimizeClicked);
-    BtnMaximize = AddButton(QStringLiteral("window-maximize"), QStringLiteral("Maximize"));
+    connect(AddButton(QStringLiteral("window-minimize"), QStringLiteral(UI_TEXT("Minimize"))),
+            &QToolButton::clicked, this, &TCaptionBar::MinimizeClicked);
+    BtnMaximize = AddButton(QStringLiteral("window-maximize"), QStringLiteral(UI_TEXT("Maximize")));
     connect(BtnMaximize, &QToolButton::clicked, this, &TCaptionBar::MaximizeToggled);
-    connect(AddButton(QStringLiteral("window-close"), QStringLiteral("Close"), true), &QToolButton::clicked,
-            this, &TCaptionBar::CloseClicked);
+    connect(AddButton(QStringLiteral("window-close"), QStringLiteral(UI_TEXT("Close")), true),
+            &QToolButton::clicked, this, &TCaptionBar::CloseClicked);
 }
 
 QToolButton* TCaptionBar::AddButton(const QString& icon, const QString& tip, bool danger)

@@ -7,6 +7,7 @@
 #include "shell/lists/filteredit.h"
 #include "shell/lists/lookupfilter.h"
 #include "shell/lists/ploxalistview.h"
+#include "util/translate.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -108,9 +109,9 @@ TMainWidgets BuildMainWidgets(QWidget& window)
     auto* stationFilters = Panel(itemFilterBox, QStringLiteral("PnlStationFilters"));
     auto* stationLayout = new QHBoxLayout(stationFilters);
     stationLayout->setContentsMargins(0, 0, 0, 0);
-    auto* country = new TLookupFilter(QStringLiteral("Country..."), stationFilters);
+    auto* country = new TLookupFilter(QStringLiteral(UI_TEXT("Country...")), stationFilters);
     country->setObjectName(QStringLiteral("CmbItemsCountryFilter"));
-    auto* language = new TLookupFilter(QStringLiteral("Language..."), stationFilters);
+    auto* language = new TLookupFilter(QStringLiteral(UI_TEXT("Language...")), stationFilters);
     language->setObjectName(QStringLiteral("CmbItemsLanguageFilter"));
     stationLayout->addWidget(country);
     stationLayout->addWidget(language);

@@ -83,7 +83,7 @@ TFrmEditMP3TagSingle::TFrmEditMP3TagSingle(TDataManager& db, TPloxaMediaFile& fi
     : QDialog(parent), Db(db), File(file), Hooks(std::move(hooks))
 {
     setObjectName(QStringLiteral("FrmEditMP3TagSingle"));
-    setWindowTitle(Caption(QStringLiteral("%s - Edit media file description")));
+    setWindowTitle(Caption(QStringLiteral(UI_TEXT("%s - Edit media file description"))));
     EdtTitle = TextField(this, "EdtTitle", TagFieldWidth::Title);
     EdtArtist = TextField(this, "EdtArtist", TagFieldWidth::Artist);
     EdtAlbum = TextField(this, "EdtAlbum", TagFieldWidth::Album);
@@ -160,7 +160,7 @@ TFrmEditMP3TagMultiple::TFrmEditMP3TagMultiple(TDataManager& db, QList<TPloxaMed
     : QDialog(parent), Db(db), Files(std::move(files)), Hooks(std::move(hooks))
 {
     setObjectName(QStringLiteral("FrmEditMP3TagMultiple"));
-    setWindowTitle(Caption(QStringLiteral("%s - Edit media files description [%d]"))
+    setWindowTitle(Caption(QStringLiteral(UI_TEXT("%s - Edit media files description [%d]")))
                        .replace(QStringLiteral("%d"), QString::number(Files.size())));
     EdtArtist = TextField(this, "EdtArtist", TagFieldWidth::Artist);
     EdtAlbum = TextField(this, "EdtAlbum", TagFieldWidth::Album);
@@ -173,11 +173,11 @@ TFrmEditMP3TagMultiple::TFrmEditMP3TagMultiple(TDataManager& db, QList<TPloxaMed
         connect(check, &QCheckBox::toggled, this, &TFrmEditMP3TagMultiple::ApplyChecks);
         return check;
     };
-    ChkArtist = box("ChkArtist", "Artist:");
-    ChkAlbum = box("ChkAlbum", "Album:");
-    ChkYear = box("ChkYear", "Year:");
-    ChkGenre = box("ChkGenre", "Genre:");
-    ChkComment = box("ChkComment", "Comment:");
+    ChkArtist = box("ChkArtist", UI_TEXT("Artist:"));
+    ChkAlbum = box("ChkAlbum", UI_TEXT("Album:"));
+    ChkYear = box("ChkYear", UI_TEXT("Year:"));
+    ChkGenre = box("ChkGenre", UI_TEXT("Genre:"));
+    ChkComment = box("ChkComment", UI_TEXT("Comment:"));
     auto* fields = new QFormLayout();
     fields->addRow(ChkArtist, EdtArtist);
     fields->addRow(ChkAlbum, EdtAlbum);

@@ -15,7 +15,6 @@
 #include <QAction>
 #include <QToolButton>
 
-
 namespace {
 struct TViewCommand
 {
@@ -25,11 +24,11 @@ struct TViewCommand
 };
 
 constexpr TViewCommand ViewCommands[] = {
-    {ECommand::ActMediaLibraryModeTree, ELibraryView::Tree, "Tree mode"},
-    {ECommand::ActMediaLibraryModeArtist, ELibraryView::Artists, "Artist mode"},
-    {ECommand::ActMediaLibraryModeYear, ELibraryView::Years, "Year mode"},
-    {ECommand::ActMediaLibraryModeGenre, ELibraryView::Genres, "Genres mode"},
-    {ECommand::ActMediaLibraryModePlayList, ELibraryView::Playlists, "Playlist mode"},
+    {ECommand::ActMediaLibraryModeTree, ELibraryView::Tree, UI_TEXT("Tree mode")},
+    {ECommand::ActMediaLibraryModeArtist, ELibraryView::Artists, UI_TEXT("Artist mode")},
+    {ECommand::ActMediaLibraryModeYear, ELibraryView::Years, UI_TEXT("Year mode")},
+    {ECommand::ActMediaLibraryModeGenre, ELibraryView::Genres, UI_TEXT("Genres mode")},
+    {ECommand::ActMediaLibraryModePlayList, ELibraryView::Playlists, UI_TEXT("Playlist mode")},
 };
 } // namespace
 

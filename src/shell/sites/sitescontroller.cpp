@@ -15,6 +15,7 @@
 #include "shell/notify/noticeboard.h"
 #include "shell/sites/frmaddeditsite.h"
 #include "sites/sitecheck.h"
+#include "util/translate.h"
 
 TSitesController::TSitesController(const TShellContext& context, QObject* parent)
     : TShellFeature(parent), Ctx(context),
@@ -102,8 +103,9 @@ void TSitesController::ActRefreshSitesExecute()
 
 void TSitesController::ActDeleteSiteExecute()
 {
-    if (Ctx.Deleter.DeleteSelection(QStringLiteral("Are you sure you want to remove selected sites?"),
-                                    Ctx.Nav.ItemSelection()))
+    if (Ctx.Deleter.DeleteSelection(
+            QStringLiteral(UI_TEXT("Are you sure you want to remove selected sites?")),
+            Ctx.Nav.ItemSelection()))
         Ctx.UpdateActions();
 }
 

@@ -101,7 +101,7 @@ TFrmAddEditStation::TFrmAddEditStation(bool radio, TDataManager& db, QWidget* pa
     form->addRow(Translate(QStringLiteral("Stream url")), EdtStreamUrl);
     form->addRow(Translate(QStringLiteral("Category")), CmbCategory);
     form->addRow(Translate(QStringLiteral("Language")), CmbLanguage);
-    form->addRow(Translate(QStringLiteral("Country")), CmbCountry);
+    form->addRow(Translate(QStringLiteral("Country:")), CmbCountry);
     form->addRow(Translate(QStringLiteral("Station home page")), EdtStationHomePage);
     form->addRow(Translate(QStringLiteral("Station logo url")), EdtStationLogoUrl);
     form->addRow(Translate(QStringLiteral("Description")), EdtDescription);
@@ -138,10 +138,11 @@ void TFrmAddEditStation::SetCaption(bool editing)
 {
     QString format;
     if (Radio)
-        format =
-            editing ? QStringLiteral("%s - Edit radio station") : QStringLiteral("%s - Add radio station");
+        format = editing ? QStringLiteral(UI_TEXT("%s - Edit radio station"))
+                         : QStringLiteral(UI_TEXT("%s - Add radio station"));
     else
-        format = editing ? QStringLiteral("%s - Edit TV station") : QStringLiteral("%s - Add TV station");
+        format = editing ? QStringLiteral(UI_TEXT("%s - Edit TV station"))
+                         : QStringLiteral(UI_TEXT("%s - Add TV station"));
     const QString text = Translate(format).replace(QStringLiteral("%s"), AppTitle());
     LblCaption->setText(text);
     setWindowTitle(text);

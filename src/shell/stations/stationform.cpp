@@ -6,6 +6,7 @@
 #include "items/ploxaradiostation.h"
 #include "storage/datamanager.h"
 #include "storage/listreaders.h"
+#include "util/translate.h"
 
 namespace {
 const QString UrlRequired = QStringLiteral("URL Required");
@@ -23,17 +24,17 @@ QStringList NonEmpty(const std::array<QString, TStationRecord::AltStreamCount>& 
 TStationCheck CheckStationForm(const TStationForm& form)
 {
     if (form.Name.trimmed().isEmpty())
-        return {EStationField::Name, QStringLiteral("Please specify station name")};
+        return {EStationField::Name, QStringLiteral(UI_TEXT("Please specify station name"))};
     if (form.StreamUrl.trimmed().isEmpty())
-        return {EStationField::StreamUrl, QStringLiteral("Please specify stream url")};
+        return {EStationField::StreamUrl, QStringLiteral(UI_TEXT("Please specify stream url"))};
     if (!form.StreamUrl.contains(QStringLiteral("://")))
-        return {EStationField::StreamUrl, QStringLiteral("Please specify correct stream url")};
+        return {EStationField::StreamUrl, QStringLiteral(UI_TEXT("Please specify correct stream url"))};
     if (!form.CategoryId)
-        return {EStationField::Category, QStringLiteral("Please select at least one genre")};
+        return {EStationField::Category, QStringLiteral(UI_TEXT("Please select at least one genre"))};
     if (!form.LanguageId)
-        return {EStationField::Language, QStringLiteral("Please select station language")};
+        return {EStationField::Language, QStringLiteral(UI_TEXT("Please select station language"))};
     if (!form.CountryId)
-        return {EStationField::Country, QStringLiteral("Please select station country")};
+        return {EStationField::Country, QStringLiteral(UI_TEXT("Please select station country"))};
     return {};
 }
 

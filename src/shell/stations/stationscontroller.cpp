@@ -11,6 +11,7 @@
 #include "shell/stations/stationcatalogue.h"
 #include "shell/stations/stationform.h"
 #include "storage/datamanager.h"
+#include "util/translate.h"
 
 #include <optional>
 
@@ -95,7 +96,8 @@ void TStationsController::ActEditStationExecute(bool radio)
 
 void TStationsController::ActDeleteStationExecute()
 {
-    if (Ctx.Deleter.DeleteSelection(QStringLiteral("Are you sure you want to remove selected stations?"),
-                                    Ctx.Nav.ItemSelection()))
+    if (Ctx.Deleter.DeleteSelection(
+            QStringLiteral(UI_TEXT("Are you sure you want to remove selected stations?")),
+            Ctx.Nav.ItemSelection()))
         Ctx.UpdateActions();
 }

@@ -61,11 +61,13 @@ TFrmSync::TFrmSync(TDataManager& db, const QString& serviceUrl, QWidget* parent)
     buttons->addButton(BtnSync, QDialogButtonBox::AcceptRole);
     buttons->addButton(cancel, QDialogButtonBox::RejectRole);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Note("Ploxa allow you to store your settings on server. Please enter your login and password. "
-                           "If you don't have login and password - enter any combination and account will be "
-                           "created automatically. Please use some unique values."));
+    layout->addWidget(Note(
+        UI_TEXT("Ploxa allow you to store your settings on server. Please enter your login and password. "
+                "If you don't have login and password - enter any combination and account will be "
+                "created automatically. Please use some unique values.")));
     layout->addLayout(form);
-    layout->addWidget(Note("If you already registered and want to change your password, please enter new one below"));
+    layout->addWidget(Note(
+        UI_TEXT("If you already registered and want to change your password, please enter new one below")));
     layout->addLayout(newForm);
     layout->addWidget(buttons);
     EdtLogin->setFocus();
@@ -102,7 +104,7 @@ void TFrmSync::LoginAnswered(int answer, const QString& login, const QString& pa
 {
     BtnSync->setEnabled(true);
     if (answer <= 0) {
-        ShowError(QStringLiteral("Can not login\\register"));
+        ShowError(Translate(QStringLiteral("Can not login\\register")));
         return;
     }
     if (!password.isEmpty()) {

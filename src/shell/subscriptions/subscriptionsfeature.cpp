@@ -69,7 +69,8 @@ void TSubscriptionsFeature::RegisterCommands(TShellActions& actions)
         if (!file.isEmpty())
             ExportChannels(file);
     });
-    connect(Caption.AddFeatureButton(QStringLiteral("sync"), QStringLiteral("Synchronize settings with server")),
+    connect(Caption.AddFeatureButton(QStringLiteral("sync"),
+                                     QStringLiteral(UI_TEXT("Synchronize settings with server"))),
             &QToolButton::clicked, this, &TSubscriptionsFeature::SynchronizeWithServer);
 }
 
@@ -87,8 +88,8 @@ void TSubscriptionsFeature::ImportChannels(const QString& file)
 
 void TSubscriptionsFeature::ExportChannels(const QString& file)
 {
-    if (QFileInfo::exists(file) &&
-        !Ctx.Ask(Translate(QLatin1Char('\'') + file + QStringLiteral("' already exists. Replace it ?"))))
+    if (QFileInfo::exists(file) && !Ctx.Ask(Translate(QStringLiteral("'%s' already exists. Replace it ?"))
+                                                .replace(QStringLiteral("%s"), file)))
         return;
     QString error;
     if (ExportOpmlFile(*ItemRegistry, file, error) < 0)

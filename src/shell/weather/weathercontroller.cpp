@@ -121,12 +121,12 @@ void TWeatherController::RegisterCommands(TShellActions& actions)
          {ECommand::ActWindSpeedMPS, ECommand::ActWindSpeedKMPH, ECommand::ActWindSpeedMPH})
         WindGroup->addAction(actions[command]);
     const std::pair<ECommand, const char*> hints[] = {
-        {ECommand::ActWeatherRefresh, "Refresh weather"},
-        {ECommand::ActTempCelcium, "View degrees in Celcium"},
-        {ECommand::ActTempFahrenheit, "View degrees in Fahrehheit"},
-        {ECommand::ActWindSpeedMPS, "View wind speed in mps"},
-        {ECommand::ActWindSpeedKMPH, "View wind speed in kmh"},
-        {ECommand::ActWindSpeedMPH, "View wind speed in mph"},
+        {ECommand::ActWeatherRefresh, UI_TEXT("Refresh weather")},
+        {ECommand::ActTempCelcium, UI_TEXT("View degrees in Celcium")},
+        {ECommand::ActTempFahrenheit, UI_TEXT("View degrees in Fahrehheit")},
+        {ECommand::ActWindSpeedMPS, UI_TEXT("View wind speed in mps")},
+        {ECommand::ActWindSpeedKMPH, UI_TEXT("View wind speed in kmh")},
+        {ECommand::ActWindSpeedMPH, UI_TEXT("View wind speed in mph")},
     };
     for (const auto& [command, hint] : hints)
         actions[command]->setToolTip(Translate(QLatin1String(hint)));

@@ -150,8 +150,7 @@ public:
     void RefreshAll()
     {
         Refresh->RefreshChannels(true);
-        WaitWhileProcessingEvents(
-            [this] { return RefreshManager->RunningCount() == 0 && RefreshManager->WaitingCount() == 0; });
+        WaitWhileProcessingEvents([this] { return RefreshManager->Idle(); });
     }
     int Articles() { return Db->ScalarInt(QStringLiteral("SELECT COUNT(*) FROM ploxa_rss_article")); }
 

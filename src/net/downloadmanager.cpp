@@ -175,6 +175,12 @@ int TDownloadManager::WaitingCount() const
     return static_cast<int>(Tasks.size());
 }
 
+bool TDownloadManager::Idle() const
+{
+    std::lock_guard lock(ListsLock);
+    return Tasks.empty() && Jobs.empty();
+}
+
 void TDownloadManager::Wake()
 {
     {

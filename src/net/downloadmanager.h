@@ -85,6 +85,9 @@ public:
 
     int RunningCount() const;
     int WaitingCount() const;
+    // Nothing waiting and nothing running, seen at one moment: the two counts read one after
+    // the other can both be zero while a task moves from waiting to running.
+    bool Idle() const;
 
 private:
     struct TRunningJob

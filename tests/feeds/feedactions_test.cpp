@@ -53,9 +53,7 @@ protected:
     }
     void WaitEnclosures()
     {
-        ASSERT_TRUE(WaitFor(
-            [this] { return EnclosureManager->RunningCount() == 0 && EnclosureManager->WaitingCount() == 0; },
-            20000));
+        ASSERT_TRUE(WaitFor([this] { return EnclosureManager->Idle(); }, 20000));
     }
 
     std::unique_ptr<TDownloadManager> EnclosureManager;

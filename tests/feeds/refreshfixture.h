@@ -175,12 +175,7 @@ protected:
     }
     void WaitIdle()
     {
-        ASSERT_TRUE(WaitFor(
-            [this] {
-                return RefreshManager->RunningCount() == 0 && RefreshManager->WaitingCount() == 0 &&
-                       FetchManager->RunningCount() == 0 && FetchManager->WaitingCount() == 0;
-            },
-            20000));
+        ASSERT_TRUE(WaitFor([this] { return RefreshManager->Idle() && FetchManager->Idle(); }, 20000));
     }
     TFeedRefreshResult LastResult() const
     {

@@ -68,7 +68,7 @@ protected:
     }
 
     // Every job ended and the folder holds neither a final nor a ".part" file.
-    bool Settled() { return Manager.RunningCount() == 0 && Manager.WaitingCount() == 0; }
+    bool Settled() { return Manager.Idle(); }
     QStringList LeftoverFiles() const { return QDir(Folder.path()).entryList(QDir::Files); }
 
     TTestHttpServer Plain;

@@ -114,7 +114,7 @@ TEST(DescriptionView, PendingImageArrivesLaterAndOnlyRealImagesAreCached)
     LayOut(view);
     EXPECT_EQ(ResourceSize(view, QStringLiteral("/image.png")), QSize(40, 30));
     EXPECT_TRUE(QFile::exists(CacheFileName(address, cache)));
-    ASSERT_TRUE(WaitFor([&] { return manager.RunningCount() == 0 && manager.WaitingCount() == 0; }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return manager.Idle(); }, 20000));
     EXPECT_FALSE(QFile::exists(CacheFileName(fake, cache)));
     EXPECT_TRUE(view.PendingImages().contains(fake));
 

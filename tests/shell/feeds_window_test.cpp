@@ -145,8 +145,7 @@ protected:
         // A feed still being fetched is not queued twice: the next refresh waits for the last.
         for (TDownloadManager* manager : {Window->Workers().FeedRefreshDownloadManager.get(),
                                           Window->Workers().FeedFetchDownloadManager.get()})
-            ASSERT_TRUE(
-                WaitFor([&] { return manager->RunningCount() == 0 && manager->WaitingCount() == 0; }, Slow));
+            ASSERT_TRUE(WaitFor([&] { return manager->Idle(); }, Slow));
         auto* timer = Window->findChild<QTimer*>(QStringLiteral("RSSRefreshTimer"));
         ASSERT_TRUE(timer);
         timer->start(0);

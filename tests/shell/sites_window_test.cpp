@@ -92,7 +92,7 @@ TEST(SitesWindowTest, AnAddedSiteIsLearntThenItsChangeAnnounced)
     }
     // A page still being fetched is not queued twice: the next check waits for the first.
     TDownloadManager& sites = *window->Workers().SiteDownloadManager;
-    ASSERT_TRUE(WaitFor([&] { return sites.RunningCount() == 0 && sites.WaitingCount() == 0; }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return sites.Idle(); }, 20000));
     auto* timer = window->findChild<QTimer*>("TimerSitesRefresh");
     ASSERT_TRUE(timer);
     timer->start(0);

@@ -64,8 +64,5 @@ void TFeedSession::Wait()
     FetchManager->Resume();
     // A completion queues its follow-ups before its job ends, so both queues empty and idle
     // means every completion, follow-ups included, has run.
-    WaitWhileProcessingEvents([this] {
-        return RefreshManager->RunningCount() == 0 && RefreshManager->WaitingCount() == 0 &&
-               FetchManager->RunningCount() == 0 && FetchManager->WaitingCount() == 0;
-    });
+    WaitWhileProcessingEvents([this] { return RefreshManager->Idle() && FetchManager->Idle(); });
 }

@@ -12,6 +12,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("PLOXA_AUDIO_SINK"))
         qputenv("PLOXA_AUDIO_SINK", "fakesink");
+    if (qEnvironmentVariableIsEmpty("PLOXA_VIDEO_SINK"))
+        qputenv("PLOXA_VIDEO_SINK", "fakesink");
     if (qEnvironmentVariableIsEmpty("PLOXA_TEST_DATA"))
         qputenv("PLOXA_TEST_DATA", PLOXA_TEST_DATA_DIR);
     if (qEnvironmentVariableIsEmpty("PLOXA_PROGRAM_DIR"))

@@ -41,7 +41,7 @@ HVIDEO TTvPlayer::Channel() const
     return Current ? CurrentChannel() : 0;
 }
 
-void TTvPlayer::PlayTV(TPloxaMediaItem* station)
+void TTvPlayer::PlayTV(TPloxaMediaItem* station, bool showWindowAtOnce)
 {
     if (!station || Closing)
         return;
@@ -51,7 +51,8 @@ void TTvPlayer::PlayTV(TPloxaMediaItem* station)
         Stop();
     Current = station;
     Refresh();
-    if (Hooks.ShowTvOut)
+    ShowOnPicture = !showWindowAtOnce;
+    if (showWindowAtOnce && Hooks.ShowTvOut)
         Hooks.ShowTvOut();
     quint64 generation;
     {
@@ -280,6 +281,9 @@ void TTvPlayer::Opened(quint64 generation)
         std::lock_guard lock(station->PlayerTextLock);
         station->ErrorText = Translate(QStringLiteral("The stream has no picture"));
     }
+    if (ShowOnPicture && Hooks.ShowTvOut)
+        Hooks.ShowTvOut();
+    ShowOnPicture = false;
     Q_EMIT StreamOpened(channel);
     // The first Play may take a while (a network source starting): not on the UI thread.
     StartThread([this, channel, generation] {

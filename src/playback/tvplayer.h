@@ -52,8 +52,9 @@ public:
     THooks Hooks;
 
     // Stops what plays (keeping the TV-out window), shows the window and opens the station
-    // on a new TV thread.
-    void PlayTV(TPloxaMediaItem* station);
+    // on a new TV thread. showWindowAtOnce false: the window shows once a picture is known
+    // to come (an address from outside that may carry sound only).
+    void PlayTV(TPloxaMediaItem* station, bool showWindowAtOnce = true);
     // Supersedes any opening (its stream, if it comes, is freed), frees the current video
     // stream and clears TvStarted and TvPlaying. Part of the window's StopPlayback.
     void Stop();
@@ -106,6 +107,7 @@ private:
     bool Started = false;
     bool PlayingNow = false;
     bool Closing = false;
+    bool ShowOnPicture = false;
 
     // Guards Generation, the current channel's change and every touch of the TV thread.
     mutable std::mutex ItemUse;

@@ -37,6 +37,7 @@
 #include "shell/settings/settingsfeature.h"
 #include "shell/sites/sitescontroller.h"
 #include "shell/subscriptions/subscriptionsfeature.h"
+#include "shell/tv/tvfeature.h"
 #include "shell/stations/stationcatalogue.h"
 #include "shell/stations/stationscontroller.h"
 #include "shell/weather/weathercontroller.h"
@@ -205,6 +206,8 @@ void TFrmMain::CreateFeatures()
     const TPlayerFeature::TWindowParts playerParts{*Timers, TrayIcon, W.BodyLayout, W.StatusBar,
                                                    [this] { RestoreAndBringToFront(); }};
     PlayerPart = new TPlayerFeature(*Context, *PlayerCtl, playerParts, this);
+    auto* tv = new TTvFeature(
+        *Context, *PlayerCtl, [this](TPloxaMediaItem* item) { return PlayerPart->PlayOpenedAsRadio(item); }, this);
     Stations = new TStationsController(*Context, this);
     Service = new TServiceFeature(*Context, *Timers, *PlayerCtl, this);
     TSettingsFeature::TWindowHooks settingsHooks;
@@ -218,6 +221,7 @@ void TFrmMain::CreateFeatures()
         *Context, *Timers->StartupTimer, [this] { RestoreAndBringToFront(); }, this);
     SitesPart = new TSitesController(*Context, this);
     Features = {PlayerPart,
+                tv,
                 Service,
                 Settings,
                 Subscriptions,

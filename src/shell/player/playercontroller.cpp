@@ -10,6 +10,8 @@
 #include "playback/mediaplayerthread.h"
 #include "playback/sound/sound.h"
 #include "playback/sound/sounderror.h"
+#include "playback/sound/video.h"
+#include "playback/tvplayer.h"
 #include "shell/common/inifile.h"
 #include "shell/common/shellactions.h"
 #include "shell/player/playerneighbours.h"
@@ -67,8 +69,18 @@ bool IsFileKind(const TPloxaMediaItem* item)
 TPlayerController::TPlayerController(TDataManager& db, TIniFile& ini, const QString& applicationTitle,
                                      QObject* parent)
     : QObject(parent), Db(db), Ini(ini), AppTitle(applicationTitle),
-      Player(std::make_unique<TMediaPlayerThread>(*this))
+      Player(std::make_unique<TMediaPlayerThread>(*this)), TvPlayer(std::make_unique<TTvPlayer>())
 {
+    TTvPlayer::THooks& tv = TvPlayer->Hooks;
+    tv.StopPlayback = [this](bool keepTvWindow) { StopPlayback(keepTvWindow); };
+    tv.SetPlayedItem = [this](TPloxaMediaItem* item) { SetPlayedItem(item); };
+    tv.RefreshPlayerState = [this] { RefreshPlayerState(); };
+    tv.SetVolume = [this](int volume) { SetVolume(volume); };
+    tv.ShowTvOut = [this] {
+        if (Hooks.ShowTvOut)
+            Hooks.ShowTvOut();
+    };
+    tv.NoPicture = [this](TPloxaMediaItem* item) { return Hooks.TvWithoutPicture && Hooks.TvWithoutPicture(item); };
     StoredVolume = Ini.ReadInteger(IniSection, IniVolume, -1);
     ReadRememberSetting();
     Stalled = new QTimer(this);
@@ -105,6 +117,7 @@ void TPlayerController::AttachTimers(QTimer* tick, QTimer* playStatus, QTimer* v
 void TPlayerController::Start()
 {
     InitAudio();
+    Video::Init();
     Player->Resume();
     ReplayLastPlayed();
 }
@@ -118,7 +131,9 @@ void TPlayerController::Shutdown()
     Player->SetItem(nullptr);
     Player->Terminate();
     StopPlayback(false);
+    TvPlayer->Shutdown();
     Sound::FlushCallbacks();
+    Video::Free();
     FreeAudio();
 }
 
@@ -135,7 +150,16 @@ TPloxaCustomItem* TPlayerController::CurrentItem() const
 
 void TPlayerController::PlayItem(TPloxaCustomItem* item)
 {
-    auto* media = dynamic_cast<TPloxaMediaItem*>(item);
+    StartItem(dynamic_cast<TPloxaMediaItem*>(item), true);
+}
+
+void TPlayerController::PlayAddress(TPloxaMediaItem* station)
+{
+    StartItem(station, false);
+}
+
+void TPlayerController::StartItem(TPloxaMediaItem* media, bool showTvAtOnce)
+{
     if (!media || !media->CanPlay() || Closing)
         return;
     ReplayTicksLeft = 0;
@@ -145,7 +169,10 @@ void TPlayerController::PlayItem(TPloxaCustomItem* item)
         Hooks.SetTrayHint(AppTitle);
     if (Hooks.SetStatusBar)
         Hooks.SetStatusBar(QString());
-    // Internet TV has no window of its own yet: its sound plays like a station's.
+    if (media->Kind() == EItemKind::TVStation) {
+        TvPlayer->PlayTV(media, showTvAtOnce);
+        return;
+    }
     Player->SetItem(media);
     media->UrlSwitchCount = 0;
     Player->OpenRequested = true;
@@ -164,7 +191,7 @@ void TPlayerController::ReleaseItem(TPloxaCustomItem* item)
     // The thread lets go first: it may be opening the item right now.
     if (auto* media = dynamic_cast<TPloxaMediaItem*>(item))
         Player->ReleaseItem(media);
-    if (Player->Item.load() == item || Current == item)
+    if (Player->Item.load() == item || Current == item || TvPlayer->Station() == item)
         StopPlayback(false);
     if (Playlist == item)
         Playlist = nullptr;
@@ -172,7 +199,12 @@ void TPlayerController::ReleaseItem(TPloxaCustomItem* item)
 
 void TPlayerController::StopPlayback(bool keepTvWindow)
 {
-    Q_UNUSED(keepTvWindow); // the TV-out window comes with TV playback
+    // The video goes first: it clears the current channel when it holds a video stream.
+    RunOnUiThread([this, keepTvWindow] {
+        TvPlayer->Stop();
+        if (!keepTvWindow && Hooks.HideTvOut)
+            Hooks.HideTvOut();
+    });
     Player->Stopping = true;
     Player->SetItem(nullptr);
     const HSOUND channel = CurrentChannel();
@@ -305,6 +337,12 @@ void TPlayerController::PlayPause()
     const HSOUND channel = CurrentChannel();
     if (!Current || channel == 0)
         return;
+    if (PlaysTv()) {
+        TvPlayer->PlayPause();
+        RememberLastPlayed(TvPlayer->TvPlaying() ? Current : nullptr);
+        RefreshPlayerState();
+        return;
+    }
     if (Sound::ChannelIsActive(channel) == Sound::EChannelState::Playing) {
         Sound::ChannelPause(channel);
         RememberLastPlayed(nullptr);
@@ -412,8 +450,12 @@ QString TPlayerController::PlayStatusText() const
 
 void TPlayerController::SetVolume(int v)
 {
-    if (v >= 0 && v <= 100)
-        Sound::ChannelSetAttribute(CurrentChannel(), Sound::EAttribute::Volume, float(v) / 100.0f);
+    if (v >= 0 && v <= 100) {
+        if (PlaysTv())
+            Video::SetVolume(CurrentChannel(), v);
+        else
+            Sound::ChannelSetAttribute(CurrentChannel(), Sound::EAttribute::Volume, float(v) / 100.0f);
+    }
     if (v != StoredVolume) {
         Ini.WriteInteger(IniSection, IniVolume, v);
         StoredVolume = v;
@@ -432,13 +474,28 @@ void TPlayerController::Unmute()
     SetVolume(SavedVolume);
 }
 
+bool TPlayerController::PlaysTv() const
+{
+    return Current && Current->Kind() == EItemKind::TVStation;
+}
+
+void TPlayerController::TvOutClosed()
+{
+    StopPlayback(false);
+    RememberLastPlayed(nullptr);
+}
+
 bool TPlayerController::IsPlaying() const
 {
+    if (PlaysTv())
+        return TvPlayer->TvStarted() && TvPlayer->TvPlaying();
     return Current && ChannelState() == Sound::EChannelState::Playing;
 }
 
 bool TPlayerController::IsPaused() const
 {
+    if (PlaysTv())
+        return TvPlayer->TvStarted() && !TvPlayer->TvPlaying();
     return Current && ChannelState() == Sound::EChannelState::Paused;
 }
 
@@ -448,6 +505,11 @@ TPlayerPanelState TPlayerController::PanelState() const
     if (!Current)
         return state;
     state.Visible = Current->Kind() != EItemKind::TVStation;
+    if (!state.Visible) {
+        state.PlayPauseVisible = CurrentChannel() != 0 && TvPlayer->TvStarted();
+        state.Playing = TvPlayer->TvPlaying();
+        return state;
+    }
     const Sound::EChannelState channel = ChannelState();
     state.PlayPauseVisible = CurrentChannel() != 0 && (channel == Sound::EChannelState::Playing ||
                                                        channel == Sound::EChannelState::Paused);
@@ -517,6 +579,18 @@ void TPlayerController::PlayStatusTick()
     if (!Current)
         return;
     const QString line = SongLine(*Current);
+    if (PlaysTv()) {
+        if (Hooks.TvStatusLine)
+            Hooks.TvStatusLine(line);
+        Shown = line;
+        if (Hooks.SetTrayHint)
+            Hooks.SetTrayHint(TrayHintText(AppTitle, line));
+        if (line != ShownTitle) {
+            ShownTitle = line;
+            Q_EMIT PlayerChanged();
+        }
+        return;
+    }
     const bool fits = Hooks.FitsSongLabel ? Hooks.FitsSongLabel(line) : true;
     Shown = Marquee.Next(line, fits);
     Q_EMIT SongLineShown(Shown);
@@ -531,7 +605,8 @@ void TPlayerController::PlayStatusTick()
 
 void TPlayerController::WatchStall()
 {
-    if (!Current || !Stalled)
+    // TV has no sound channel to watch: its buffering display tells of stalls.
+    if (!Current || !Stalled || PlaysTv())
         return;
     const Sound::EChannelState state = ChannelState();
     if ((state == Sound::EChannelState::Stopped || state == Sound::EChannelState::Stalled) &&
@@ -547,7 +622,7 @@ void TPlayerController::StalledFired()
 {
     Stalled->stop();
     TPloxaMediaItem* item = Current;
-    if (!item || Player->Opening)
+    if (!item || Player->Opening || PlaysTv())
         return;
     // A station silent for ten seconds is opened again from scratch.
     Player->SetItem(item);

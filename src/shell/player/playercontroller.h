@@ -30,6 +30,7 @@ class TDataManager;
 class TIniFile;
 class TMediaPlayerThread;
 class TShellActions;
+class TTvPlayer;
 
 // What the panel shows after a refresh tick.
 struct TPlayerPanelState
@@ -62,6 +63,13 @@ struct TPlayerWindowHooks
     std::function<void(TPloxaMediaItem* station)> RegisterListener;
     // Whether a song line fits the song label unscrolled (the panel sets it).
     std::function<bool(const QString& line)> FitsSongLabel;
+    // The TV-out window: shown when a TV station starts, hidden by StopPlayback unless kept;
+    // its status label gets the TV station's line.
+    std::function<void()> ShowTvOut;
+    std::function<void()> HideTvOut;
+    std::function<void(const QString& line)> TvStatusLine;
+    // A TV opening found sound only; true when the hook plays the item otherwise.
+    std::function<bool(TPloxaMediaItem* item)> TvWithoutPicture;
 };
 
 class TPlayerController : public QObject, public TPlayerControl, public TPlayerHost
@@ -89,6 +97,9 @@ public:
     // TPlayerControl
     TPloxaCustomItem* CurrentItem() const override;
     void PlayItem(TPloxaCustomItem* item) override;
+    // An address from outside the lists as a TV station: its window shows only once a picture
+    // is known to come (Hooks.TvWithoutPicture gets it otherwise).
+    void PlayAddress(TPloxaMediaItem* station);
     void StopPlayback() override;
     void ReleaseItem(TPloxaCustomItem* item) override;
 
@@ -132,6 +143,11 @@ public:
     // The line shown in the song label last (scrolled).
     QString ShownLine() const { return Shown; }
     TMediaPlayerThread& Thread() const { return *Player; }
+    TTvPlayer& Tv() const { return *TvPlayer; }
+    // A TV station is the current item.
+    bool PlaysTv() const;
+    // The TV-out window was closed: stop and forget the last played item.
+    void TvOutClosed();
     // Sets the command states of the player commands (part of every command refresh).
     void ApplyCommandStates(TShellActions& actions) const;
     TPlayerPanelState PanelState() const;
@@ -152,6 +168,7 @@ Q_SIGNALS:
     void PlayerChanged();
 
 private:
+    void StartItem(TPloxaMediaItem* media, bool showTvAtOnce);
     void RememberLastPlayed(TPloxaMediaItem* item);
     void ReplayLastPlayed();
     // The remembered item may load after the first showing: the tick looks for it a while.
@@ -166,6 +183,7 @@ private:
     TIniFile& Ini;
     QString AppTitle;
     std::unique_ptr<TMediaPlayerThread> Player;
+    std::unique_ptr<TTvPlayer> TvPlayer;
     TPloxaMediaItem* Current = nullptr;
     TPloxaCustomItem* Playlist = nullptr;
     std::atomic<int> StoredVolume{-1};

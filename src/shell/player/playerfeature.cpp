@@ -25,6 +25,14 @@
 #include <QTimer>
 #include <QUrl>
 
+namespace {
+QString AddressName(const QString& address)
+{
+    const QUrl url(address);
+    return url.fileName().isEmpty() ? url.host() : url.host() + QStringLiteral(" - ") + url.fileName();
+}
+} // namespace
+
 TPlayerFeature::TPlayerFeature(const TShellContext& context, TPlayerController& controller,
                                const TWindowParts& parts, QObject* parent)
     : TShellFeature(parent), Ctx(context), Controller(controller), Parts(parts)
@@ -125,20 +133,41 @@ bool TPlayerFeature::Open(const TOpenArgument& argument)
         media->Name = file.completeBaseName();
         item = std::move(media);
     } else {
-        // An address plays like a station: playlists are resolved, titles announced.
-        auto station = std::make_unique<TPloxaRadioStation>();
-        const QUrl url(argument.Target);
+        // An address plays like a station: playlists are resolved. It is tried as TV first;
+        // one that carries sound only comes back through PlayOpenedAsRadio.
+        auto station = std::make_unique<TPloxaTVStation>();
         station->MediaUrl = argument.Target;
-        station->Name =
-            url.fileName().isEmpty() ? url.host() : url.host() + QStringLiteral(" - ") + url.fileName();
+        station->Name = AddressName(argument.Target);
         item = std::move(station);
     }
     // The item opened before goes first: releasing it later would stop the new one.
     if (Opened)
         Ctx.Deleter.Release(Opened.get());
     Opened = std::move(item);
-    Controller.PlayItem(Opened.get());
+    if (Opened->Kind() == EItemKind::TVStation)
+        Controller.PlayAddress(Opened.get());
+    else
+        Controller.PlayItem(Opened.get());
     Ctx.UpdateActions();
+    return true;
+}
+
+bool TPlayerFeature::PlayOpenedAsRadio(TPloxaMediaItem* item)
+{
+    if (!item || item != Opened.get())
+        return false;
+    // Replaced once the TV opening that asked has returned.
+    QTimer::singleShot(0, this, [this, address = item->MediaUrl, tried = item] {
+        if (Opened.get() != tried)
+            return;
+        auto station = std::make_unique<TPloxaRadioStation>();
+        station->MediaUrl = address;
+        station->Name = AddressName(address);
+        Ctx.Deleter.Release(Opened.get());
+        Opened = std::move(station);
+        Controller.PlayItem(Opened.get());
+        Ctx.UpdateActions();
+    });
     return true;
 }
 

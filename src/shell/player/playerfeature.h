@@ -46,6 +46,9 @@ public:
     // Plays the item, remembers it among the recent ones and redraws the lists.
     void PlayItem(TPloxaCustomItem* item);
     void ActRandomPlayExecute();
+    // The address item Open played as TV carries sound only: it plays again as radio. True
+    // when item was that address.
+    bool PlayOpenedAsRadio(TPloxaMediaItem* item);
 
 private:
     void ToggleVolumePopup();

@@ -50,6 +50,7 @@ void TTvPlayer::PlayTV(TPloxaMediaItem* station, bool showWindowAtOnce)
     else
         Stop();
     Current = station;
+    OpenFailed = false;
     Refresh();
     ShowOnPicture = !showWindowAtOnce;
     if (showWindowAtOnce && Hooks.ShowTvOut)
@@ -229,6 +230,8 @@ void TTvPlayer::OpenTV(TPloxaMediaItem* station, quint64 generation)
     }
     if (opened)
         HandOver(generation, [this, generation] { Opened(generation); });
+    else
+        HandOver(generation, [this] { OpenFailed = true; });
     HandOver(generation, [this] { Refresh(); });
 }
 

@@ -65,6 +65,8 @@ public:
 
     bool TvStarted() const { return Started; }
     bool TvPlaying() const { return PlayingNow; }
+    // Every address of the station failed ("Error opening stream" stays).
+    bool Failed() const { return OpenFailed; }
     // The station being opened or played; nullptr after Stop.
     TPloxaMediaItem* Station() const { return Current; }
     // The video stream now playing, 0 = none.
@@ -108,6 +110,7 @@ private:
     bool PlayingNow = false;
     bool Closing = false;
     bool ShowOnPicture = false;
+    bool OpenFailed = false;
 
     // Guards Generation, the current channel's change and every touch of the TV thread.
     mutable std::mutex ItemUse;

@@ -153,6 +153,7 @@ TEST_F(TvPlayerTest, EveryAddressFailingLeavesTheErrorText)
     QThread::msleep(200);
     EXPECT_EQ(Tv.Channel(), 0u);
     EXPECT_FALSE(Tv.TvStarted());
+    EXPECT_TRUE(Tv.Failed());
 }
 
 TEST_F(TvPlayerTest, ASoundOnlyStreamPlaysWithANoPictureText)

@@ -6,13 +6,15 @@
 #include <QUrl>
 
 namespace {
-// What the player opens: the playlists it resolves and the audio formats it decodes. ".asf" is
-// the Windows Media container old radio sites also used for their ASX redirectors.
+// What the player opens: the playlists it resolves, the audio formats it decodes and the video
+// containers TV plays. ".asf" is the Windows Media container old radio sites also used for
+// their ASX redirectors.
 bool IsPlayableName(const QString& name)
 {
-    static const char* const extensions[] = {".pls", ".m3u", ".m3u8", ".asx", ".wax",  ".wvx",
-                                             ".asf", ".mp3", ".ogg",  ".oga", ".opus", ".flac",
-                                             ".m4a", ".aac", ".wma",  ".wav"};
+    static const char* const extensions[] = {".pls",  ".m3u", ".m3u8", ".asx", ".wax", ".wvx", ".asf",
+                                             ".mp3",  ".ogg", ".oga",  ".opus", ".flac", ".m4a", ".aac",
+                                             ".wma",  ".wav", ".ts",   ".m2ts", ".mp4", ".m4v", ".mkv",
+                                             ".webm", ".mpd", ".flv",  ".mov", ".mpg", ".mpeg", ".avi"};
     for (const char* extension : extensions) {
         if (name.endsWith(QLatin1String(extension), Qt::CaseInsensitive))
             return true;

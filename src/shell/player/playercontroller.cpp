@@ -20,6 +20,7 @@
 #include "util/translate.h"
 
 #include <QAction>
+#include <QIcon>
 #include <QCoreApplication>
 #include <QRandomGenerator>
 #include <QThread>
@@ -537,6 +538,9 @@ void TPlayerController::ApplyCommandStates(TShellActions& actions) const
         const QString text = Translate(state.Playing ? QStringLiteral("Pause") : QStringLiteral("Resume"));
         actions[ECommand::ActPlayPause]->setToolTip(text);
         actions[ECommand::ActPlayPauseSmall]->setText(text);
+        const QIcon icon(state.Playing ? QStringLiteral(":/icons/pause-16.png") : QStringLiteral(":/icons/play-16.png"));
+        actions[ECommand::ActPlayPause]->setIcon(icon);
+        actions[ECommand::ActPlayPauseSmall]->setIcon(icon);
     }
     actions.SetVisible(ECommand::ActPlayNext, state.PriorNextVisible);
     actions.SetVisible(ECommand::ActPlayPrior, state.PriorNextVisible);

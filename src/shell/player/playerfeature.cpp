@@ -26,6 +26,26 @@
 #include <QUrl>
 
 namespace {
+// Sound files and stations that carry no picture: these skip the TV attempt.
+bool IsSoundName(const QString& name)
+{
+    static const char* const extensions[] = {".mp3", ".ogg", ".oga", ".opus", ".flac", ".m4a", ".aac", ".wma", ".wav"};
+    for (const char* extension : extensions)
+        if (name.endsWith(QLatin1String(extension), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+bool IsVideoName(const QString& name)
+{
+    static const char* const extensions[] = {".ts",  ".m2ts", ".mp4", ".m4v", ".mkv", ".webm",
+                                             ".flv", ".mov",  ".mpg", ".mpeg", ".avi"};
+    for (const char* extension : extensions)
+        if (name.endsWith(QLatin1String(extension), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 QString AddressName(const QString& address)
 {
     const QUrl url(address);
@@ -126,18 +146,25 @@ bool TPlayerFeature::Open(const TOpenArgument& argument)
     if (argument.Kind != EOpenKind::Stream)
         return false;
     const QFileInfo file(argument.Target);
+    const bool local = file.isAbsolute() && file.isFile();
     std::unique_ptr<TPloxaMediaItem> item;
-    if (file.isAbsolute() && file.isFile()) {
+    if (local && !IsVideoName(file.fileName())) {
         auto media = std::make_unique<TPloxaMediaFile>();
         media->FileName = file.absoluteFilePath();
         media->Name = file.completeBaseName();
         item = std::move(media);
-    } else {
-        // An address plays like a station: playlists are resolved. It is tried as TV first;
-        // one that carries sound only comes back through PlayOpenedAsRadio.
-        auto station = std::make_unique<TPloxaTVStation>();
+    } else if (!local && IsSoundName(QUrl(argument.Target).path())) {
+        // An address plays like a station: playlists are resolved, titles announced.
+        auto station = std::make_unique<TPloxaRadioStation>();
         station->MediaUrl = argument.Target;
         station->Name = AddressName(argument.Target);
+        item = std::move(station);
+    } else {
+        // Anything else may carry a picture: it is tried as TV first, and one that carries sound
+        // only comes back through PlayOpenedAsRadio.
+        auto station = std::make_unique<TPloxaTVStation>();
+        station->MediaUrl = local ? QUrl::fromLocalFile(file.absoluteFilePath()).toString() : argument.Target;
+        station->Name = local ? file.completeBaseName() : AddressName(argument.Target);
         item = std::move(station);
     }
     // The item opened before goes first: releasing it later would stop the new one.
@@ -162,7 +189,7 @@ bool TPlayerFeature::PlayOpenedAsRadio(TPloxaMediaItem* item)
             return;
         auto station = std::make_unique<TPloxaRadioStation>();
         station->MediaUrl = address;
-        station->Name = AddressName(address);
+        station->Name = Opened->Name;
         Ctx.Deleter.Release(Opened.get());
         Opened = std::move(station);
         Controller.PlayItem(Opened.get());

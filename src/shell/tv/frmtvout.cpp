@@ -7,8 +7,10 @@
 #include "util/translate.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QSlider>
 #include <QTimer>
@@ -119,6 +121,20 @@ void TFrmTVOut::ToggleFullScreen()
         if (ShowMainWindow)
             ShowMainWindow(true);
     }
+}
+
+void TFrmTVOut::ShowWindow()
+{
+    if (!Placed) {
+        Placed = true;
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            QRect bounds = geometry();
+            bounds.moveCenter(screen->availableGeometry().center());
+            setGeometry(bounds);
+        }
+    }
+    show();
+    raise();
 }
 
 void TFrmTVOut::HideWindow()

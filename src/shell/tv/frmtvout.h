@@ -29,6 +29,8 @@ public:
     // Hides or shows the main window around full screen.
     std::function<void(bool visible)> ShowMainWindow;
 
+    // Shows and raises the window; the first time centred on the screen.
+    void ShowWindow();
     void ToggleFullScreen();
     bool FullScreen() const { return IsFullScreen; }
     // Hides the window without stopping anything (TV stopped elsewhere).
@@ -56,5 +58,6 @@ private:
     TPlayerController& Controller;
     bool IsFullScreen = false;
     bool Hiding = false;
+    bool Placed = false;
     QRect SavedBounds;
 };

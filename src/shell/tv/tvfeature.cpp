@@ -27,10 +27,7 @@ TTvFeature::TTvFeature(const TShellContext& context, TPlayerController& controll
 void ConnectTvOut(TPlayerController& controller, TFrmTVOut& window)
 {
     TPlayerWindowHooks& hooks = controller.Hooks;
-    hooks.ShowTvOut = [&window] {
-        window.show();
-        window.raise();
-    };
+    hooks.ShowTvOut = [&window] { window.ShowWindow(); };
     hooks.HideTvOut = [&window] { window.HideWindow(); };
     hooks.TvStatusLine = [&window](const QString& line) { window.SetStatusLine(line); };
 }

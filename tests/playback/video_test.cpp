@@ -135,6 +135,61 @@ TEST_F(VideoTest, AbortEndsAnOpeningThatWaits)
     EXPECT_EQ(handle, 0u);
 }
 
+// Two picture sizes one after the other, as a channel switching programmes.
+std::unique_ptr<TTestHttpServer> ServeChangingSize()
+{
+    QMap<QString, TServedFile> files;
+    const THlsVideo small = VideoHls(2, 320, 240);
+    const THlsVideo large = VideoHls(2, 640, 360);
+    QByteArray changing = "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:1\n#EXT-X-MEDIA-SEQUENCE:0\n";
+    int index = 0;
+    for (const THlsVideo* part : {&small, &large}) {
+        if (part == &large)
+            changing += "#EXT-X-DISCONTINUITY\n";
+        for (const QByteArray& segment : part->Segments) {
+            const QString name = QStringLiteral("part%1.ts").arg(index++);
+            files.insert(QStringLiteral("/changing/") + name, {segment, "video/mp2t"});
+            changing += "#EXTINF:1,\n" + name.toUtf8() + "\n";
+        }
+    }
+    files.insert(QStringLiteral("/changing/index.m3u8"), {changing + "#EXT-X-ENDLIST\n", "application/vnd.apple.mpegurl"});
+    return ServeFiles(files);
+}
+
+TEST_F(VideoTest, AStreamThatChangesItsPictureSizeGoesOnWithTheNewSize)
+{
+    const auto server = ServeChangingSize();
+    const HVIDEO handle = Video::StreamCreateUrl(server->Url(QStringLiteral("/changing/index.m3u8")), {});
+    ASSERT_GT(handle, 1u) << Video::ErrorGetCode();
+    Video::Play(handle);
+    int width = 0;
+    int height = 0;
+    EXPECT_TRUE(WaitFor([&] { return Video::VideoSize(handle, width, height) && width == 320; }, 15000));
+    EXPECT_TRUE(WaitFor([&] { return Video::VideoSize(handle, width, height) && width == 640; }, 15000))
+        << width << "x" << height;
+    EXPECT_EQ(height, 360);
+    const quint64 before = Video::FrameCount(handle);
+    EXPECT_TRUE(WaitFor([&] { return Video::FrameCount(handle) > before + 5; }, 15000));
+    Video::StreamFree(handle);
+}
+
+TEST_F(VideoTest, APaintedFourKPictureIsScaledDownBeforeItIsCopied)
+{
+    qputenv("PLOXA_VIDEO_SINK", "appsink");
+    QMap<QString, TServedFile> files;
+    files.insert(QStringLiteral("/4k.ts"), {VideoTs(1, 3840, 2160), "video/mp2t"});
+    const auto server = ServeFiles(files);
+    const HVIDEO handle = Video::StreamCreateUrl(server->Url(QStringLiteral("/4k.ts")), {});
+    ASSERT_GT(handle, 1u) << Video::ErrorGetCode();
+    Video::Play(handle);
+    Video::TFrame frame;
+    ASSERT_TRUE(WaitFor([&] { return Video::LastFrame(handle, frame); }, 30000));
+    EXPECT_LE(frame.Width, 1920);
+    EXPECT_LE(frame.Height, 1080);
+    EXPECT_EQ(frame.Width * 9, frame.Height * 16);
+    Video::StreamFree(handle);
+}
+
 TEST_F(VideoTest, PaintedFramesCarryThePicture)
 {
     qputenv("PLOXA_VIDEO_SINK", "appsink");

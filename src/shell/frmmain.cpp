@@ -3,7 +3,6 @@
 #include "items/favorites.h"
 #include "items/ploxafavoritecategory.h"
 #include "items/ploxaobjects.h"
-#include "platform/globalhotkeys.h"
 #include "platform/singleinstance.h"
 #include "shell/books/bookscontroller.h"
 #include "shell/common/backgroundworkers.h"
@@ -24,6 +23,7 @@
 #include "shell/favorites/favoritescontroller.h"
 #include "shell/feeds/feedscontroller.h"
 #include "shell/frame/captionbar.h"
+#include "shell/frame/hotkeyrouter.h"
 #include "shell/frame/modebar.h"
 #include "shell/frame/traycontroller.h"
 #include "shell/frame/windowplacement.h"
@@ -36,10 +36,10 @@
 #include "shell/service/servicefeature.h"
 #include "shell/settings/settingsfeature.h"
 #include "shell/sites/sitescontroller.h"
-#include "shell/subscriptions/subscriptionsfeature.h"
-#include "shell/tv/tvfeature.h"
 #include "shell/stations/stationcatalogue.h"
 #include "shell/stations/stationscontroller.h"
+#include "shell/subscriptions/subscriptionsfeature.h"
+#include "shell/tv/tvfeature.h"
 #include "shell/weather/weathercontroller.h"
 #include "storage/datamanager.h"
 #include "storage/translationmanager.h"
@@ -51,9 +51,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
-#include <QProcess>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProcess>
 #include <QScreen>
 #include <QTimer>
 #include <QToolBar>
@@ -213,6 +213,7 @@ void TFrmMain::CreateFeatures()
     TSettingsFeature::TWindowHooks settingsHooks;
     settingsHooks.Languages = [this] { return Translations->AvailableLanguages(); };
     settingsHooks.Applied = [this] { ApplySettings(); };
+    settingsHooks.HotKeysEverywhere = [this] { return HotKeys && HotKeys->Everywhere(); };
     settingsHooks.Restart = [this] { RestartProgram(); };
     Settings = new TSettingsFeature(*Context, *W.Caption, std::move(settingsHooks), this);
     Subscriptions = new TSubscriptionsFeature(*Context, *W.Caption, this);
@@ -264,18 +265,23 @@ void TFrmMain::WireFrame()
 
 void TFrmMain::RegisterHotKeys()
 {
-    // Ctrl+Alt with these keys, anywhere on the desktop.
-    const std::pair<int, std::function<void()>> table[] = {
-        {Qt::Key_P, [this] { Acts->TriggerIfAvailable(ECommand::ActPlayPause); }},
-        {Qt::Key_J,
+    const auto caption = [this](ECommand command) {
+        return (*Acts)[command]->text().remove(QLatin1Char('&'));
+    };
+    QList<THotKey> keys = {
+        {Qt::Key_P, caption(ECommand::ActPlayPause),
+         [this] { Acts->TriggerIfAvailable(ECommand::ActPlayPause); }},
+        {Qt::Key_J, caption(ECommand::ActRestoreSmall),
          [this] {
              if ((*Acts)[ECommand::ActRestoreSmall]->isEnabled())
                  RestoreAndBringToFront();
          }},
-        {Qt::Key_Right, [this] { Acts->TriggerIfAvailable(ECommand::ActPlayNext); }},
-        {Qt::Key_Left, [this] { Acts->TriggerIfAvailable(ECommand::ActPlayPrior); }},
-        {Qt::Key_M, [this] { MinimizeApplication(); }},
-        {Qt::Key_B,
+        {Qt::Key_Right, caption(ECommand::ActPlayNext),
+         [this] { Acts->TriggerIfAvailable(ECommand::ActPlayNext); }},
+        {Qt::Key_Left, caption(ECommand::ActPlayPrior),
+         [this] { Acts->TriggerIfAvailable(ECommand::ActPlayPrior); }},
+        {Qt::Key_M, Translate(QStringLiteral("Minimize")), [this] { MinimizeApplication(); }},
+        {Qt::Key_B, caption(ECommand::ActAddBookmarkMedia),
          [this] {
              if ((*Acts)[ECommand::ActAddBookmarkMedia]->isVisible()) {
                  RestoreAndBringToFront();
@@ -283,16 +289,7 @@ void TFrmMain::RegisterHotKeys()
              }
          }},
     };
-    HotKeys = new TGlobalHotKeys(this);
-    auto work = std::make_shared<std::vector<std::function<void()>>>();
-    for (const auto& [key, run] : table) {
-        work->push_back(run);
-        HotKeys->Register(int(work->size()), key);
-    }
-    connect(HotKeys, &TGlobalHotKeys::HotKeyPressed, this, [work](int id) {
-        if (id >= 1 && id <= int(work->size()))
-            (*work)[size_t(id - 1)]();
-    });
+    HotKeys = new THotKeyRouter(*this, std::move(keys));
 }
 
 void TFrmMain::CreateTrayIcon()
@@ -371,8 +368,9 @@ void TFrmMain::ApplySettings()
     }
     Nav->SetListFonts(Db->GetConfigStr(QStringLiteral("categories_font_name"), QStringLiteral("Tahoma")),
                       Db->GetConfigStr(QStringLiteral("items_font_name"), QStringLiteral("Tahoma")));
-    Description->SetFonts(Db->GetConfigStr(QStringLiteral("desc_title_font_name"), QStringLiteral("Times New Roman")),
-                          Db->GetConfigStr(QStringLiteral("desc_body_font_name"), QStringLiteral("Arial")));
+    Description->SetFonts(
+        Db->GetConfigStr(QStringLiteral("desc_title_font_name"), QStringLiteral("Times New Roman")),
+        Db->GetConfigStr(QStringLiteral("desc_body_font_name"), QStringLiteral("Arial")));
     for (TShellFeature* feature : Features)
         feature->SettingsChanged();
     Nav->RepaintItems();
@@ -482,7 +480,7 @@ void TFrmMain::Shutdown()
     for (TShellFeature* feature : Features)
         feature->Shutdown();
     if (HotKeys)
-        HotKeys->UnregisterAll();
+        HotKeys->Unregister();
     if (Background)
         Background->Stop();
     Ini->Flush();

@@ -22,7 +22,7 @@ class TDataManager;
 class TDescriptionPresenter;
 class TDetailsLoader;
 class TFeedsController;
-class TGlobalHotKeys;
+class THotKeyRouter;
 class TIconImageCache;
 class TIniFile;
 class TItemDeleter;
@@ -145,7 +145,7 @@ private:
     std::unique_ptr<TPlayerController> PlayerCtl;
     std::unique_ptr<TItemDeleter> Deleter;
     std::unique_ptr<TShellContext> Context;
-    TGlobalHotKeys* HotKeys = nullptr;
+    THotKeyRouter* HotKeys = nullptr;
     TTrayController* TrayIcon = nullptr;
     TShellTimers* Timers = nullptr;
     TPendingNotification Notification;

@@ -2,6 +2,8 @@
 
 #include "storage/datamanager.h"
 
+#include <utility>
+
 TRowSet ReadFeedChannelRows(TDataManager& db)
 {
     return db.OpenQuery(QStringLiteral("SELECT * FROM ploxa_rss_channel"));
@@ -32,4 +34,18 @@ TRowSet ReadStationRow(TDataManager& db, bool radio, int stationId)
             ? QStringLiteral("SELECT sta.*  FROM ploxa_radio_station sta WHERE sta.id = ? ORDER BY sta.name")
             : QStringLiteral("SELECT sta.*  FROM ploxa_tv_station sta WHERE sta.id = ? ORDER BY sta.name"),
         {stationId});
+}
+
+TRowSet ReadPlayedItemRow(TDataManager& db, const QString& className, int id)
+{
+    static const std::pair<const char*, const char*> statements[] = {
+        {"TPloxaRadioStation", "SELECT sta.*  FROM ploxa_radio_station sta WHERE sta.id = ?"},
+        {"TPloxaTVStation", "SELECT sta.*  FROM ploxa_tv_station sta WHERE sta.id = ?"},
+        {"TPloxaRSSArticle", "SELECT art.*  FROM ploxa_rss_article art WHERE art.id = ?"},
+        {"TPloxaMediaFile", "SELECT fil.*  FROM ploxa_media_file fil WHERE fil.id = ?"},
+    };
+    for (const auto& [name, statement] : statements)
+        if (className == QLatin1String(name))
+            return db.OpenQuery(QString::fromLatin1(statement), {id});
+    return db.OpenQuery(QStringLiteral("SELECT 1 WHERE 0"));
 }

@@ -12,3 +12,7 @@ TRowSet ReadPlaylistFileRows(TDataManager& db, int playlistId);
 TRowSet ReadMediaFolderRows(TDataManager& db);
 // The one station of that id (radio or TV table); no row when it is gone.
 TRowSet ReadStationRow(TDataManager& db, bool radio, int stationId);
+// The row of one played item by the class name the player remembers it under
+// ("TPloxaRadioStation", "TPloxaTVStation", "TPloxaRSSArticle", "TPloxaMediaFile"); no row for
+// another class or a row that is gone.
+TRowSet ReadPlayedItemRow(TDataManager& db, const QString& className, int id);

@@ -26,9 +26,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTemporaryDir>
-#include <QScopeGuard>
 #include <QTimer>
 #include <QUrl>
 
@@ -115,6 +115,41 @@ TEST(FrmMainTest, BrowsesModesAndRemembersThemAtTheNextStart)
         window->SetSessionEnding(true);
         window->close();
     }
+}
+
+// Showing an item in the lists (the click on the song label) brings a radio and a TV station
+// from another mode into their mode, category and row.
+TEST(FrmMainTest, ShowItemInListsBringsStationsIntoTheirModeAndRow)
+{
+    TempHome home;
+    auto window = StartWindow();
+    TNavigator& nav = window->Navigator();
+    TPloxaCustomItem* category = SelectStationCategory(*window);
+    ASSERT_TRUE(category);
+    TPloxaCustomItem* radio = category->Children.GetAt(1);
+
+    nav.ChangeWorkMode(EWorkMode::TV, -1);
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            for (TPloxaCustomItem* tvCategory : ItemRegistry->TVCategoryList.Snapshot())
+                if (tvCategory->Children.Count() > 0)
+                    return true;
+            return false;
+        },
+        60000));
+    TPloxaCustomItem* tv = nullptr;
+    for (TPloxaCustomItem* tvCategory : ItemRegistry->TVCategoryList.Snapshot())
+        if (!tv && tvCategory->Children.Count() > 0)
+            tv = tvCategory->Children.GetAt(tvCategory->Children.Count() - 1);
+
+    for (const auto& [item, mode] : {std::pair{radio, EWorkMode::Radio}, std::pair{tv, EWorkMode::TV}}) {
+        nav.ChangeWorkMode(EWorkMode::Weather, -1);
+        nav.ShowItemInLists(item);
+        EXPECT_EQ(nav.WorkMode(), mode);
+        EXPECT_EQ(nav.SelectedItem(), item) << item->Name.toStdString();
+    }
+    window->SetSessionEnding(true);
+    window->close();
 }
 
 TEST(FrmMainTest, FavoursAndDeletesTheSelectedStation)
@@ -247,7 +282,8 @@ TEST(FrmMainTest, ReportsModeSwitchesAndOffersANewerVersion)
     service.SetVersion(QStringLiteral(PLOXA_VERSION));
     asked.clear();
     Q_EMIT versionTimer->timeout({});
-    ASSERT_TRUE(WaitFor([&] { return service.Server().RequestsTo("/downloads/version").size() == 2; }, 10000));
+    ASSERT_TRUE(
+        WaitFor([&] { return service.Server().RequestsTo("/downloads/version").size() == 2; }, 10000));
     WaitFor([] { return false; }, 300);
     EXPECT_TRUE(asked.isEmpty());
     window->SetSessionEnding(true);

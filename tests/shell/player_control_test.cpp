@@ -20,6 +20,7 @@
 #include "support/waitfor.h"
 
 #include <QAction>
+#include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -360,6 +361,8 @@ TEST_F(PlayerStationTest, StationShowsItsSongAndASilentStationIsReopened)
 TEST_F(PlayerStationTest, RememberedStationReplaysAtStartUnlessPaused)
 {
     TPloxaRadioStation* station = Station(320, Server->Url("/stream"));
+    Db->Exec("INSERT INTO ploxa_radio_station (id, name, stream_url, category_id) VALUES (320, 'S', ?, 1)",
+             {station->MediaUrl});
     NewPlayer().PlayItem(station);
     EXPECT_EQ(LastClass(), "TPloxaRadioStation");
     EXPECT_EQ(LastId(), 320);
@@ -372,17 +375,36 @@ TEST_F(PlayerStationTest, RememberedStationReplaysAtStartUnlessPaused)
     EXPECT_EQ(NewPlayer().Thread().Item.load(), nullptr);
 }
 
-TEST_F(PlayerStationTest, RememberedStationThatLoadsLaterStillReplays)
+TEST_F(PlayerStationTest, RememberedItemIsReadByIdBeforeAnyListHasLoadedIt)
 {
+    // Only the stored rows exist: no category or folder has brought the items yet.
+    Db->Exec("INSERT INTO ploxa_radio_station (id, name, stream_url, category_id) VALUES (330, 'Kept', ?, 1)",
+             {Server->Url("/stream")});
     Db->SetConfigStr(QStringLiteral("last_played_class"), QStringLiteral("TPloxaRadioStation"));
     Db->SetConfigInt(QStringLiteral("last_played_item"), 330);
-    TPlayerController& player = NewPlayer();
-    player.RefreshPanel();
-    EXPECT_EQ(player.Thread().Item.load(), nullptr);
-    // The loaders bring the station a moment after the start.
-    TPloxaRadioStation* station = Station(330, Server->Url("/stream"));
-    player.RefreshPanel();
-    EXPECT_EQ(player.Thread().Item.load(), station);
+    TPloxaCustomItem* station = NewPlayer().Thread().Item.load();
+    ASSERT_NE(station, nullptr);
+    EXPECT_EQ(station->Id, 330);
+    EXPECT_EQ(station->Name, QStringLiteral("Kept"));
+    EXPECT_EQ(Registry->RadioStationList.FindById(330), station);
+
+    // A downloaded podcast episode whose channel has not loaded a page.
+    Db->Exec("INSERT INTO ploxa_rss_article (id, channel_id, name, enclosure_url, enclosure_type) "
+             "VALUES (77, 5, 'Episode', 'http://pod.example/77.mp3', 'audio/mpeg')");
+    ASSERT_TRUE(QFile::copy(Dir->filePath(QStringLiteral("d1.mp3")), Home.File(QStringLiteral("77.mp3"))));
+    Db->SetConfigStr(QStringLiteral("last_played_class"), QStringLiteral("TPloxaRSSArticle"));
+    Db->SetConfigInt(QStringLiteral("last_played_item"), 77);
+    TPloxaCustomItem* episode = NewPlayer().Thread().Item.load();
+    ASSERT_NE(episode, nullptr);
+    EXPECT_EQ(episode->Name, QStringLiteral("Episode"));
+    EXPECT_EQ(Registry->FeedArticleList.FindById(77), episode);
+
+    // A row that is gone, or a class the player does not remember, starts nothing.
+    for (const auto& [className, id] : {std::pair{"TPloxaRadioStation", 331}, std::pair{"TPloxaSite", 330}}) {
+        Db->SetConfigStr(QStringLiteral("last_played_class"), QLatin1String(className));
+        Db->SetConfigInt(QStringLiteral("last_played_item"), id);
+        EXPECT_EQ(NewPlayer().Thread().Item.load(), nullptr) << className;
+    }
 }
 
 } // namespace

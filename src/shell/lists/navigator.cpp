@@ -1,5 +1,6 @@
 #include "shell/lists/navigator.h"
 
+#include "items/ploxabook.h"
 #include "items/ploxamediaitem.h"
 #include "items/ploxaobjects.h"
 #include "items/ploxarssarticle.h"
@@ -243,10 +244,8 @@ void TNavigator::ItemSelectedSteps()
             category->Id != RecentCategoryId && W.Items->CurrentRow() == ItemRows->ValidRows() - 1 &&
             category->LoadState.load() != 2)
             Q_EMIT ChannelLoadWanted(category, LoadMode::NextPage);
-        if (category->LastSelectedChildId != item->Id) {
-            category->LastSelectedChildId = item->Id;
-            Ini.WriteInteger(General, QStringLiteral("LastSelectedItem"), item->Id);
-        }
+        // Kept in memory only: the INI file is not rewritten on every arrow key.
+        category->LastSelectedChildId = item->Id;
     }
     Q_EMIT ItemSelected(item);
     Q_EMIT ActionsChanged();
@@ -352,8 +351,23 @@ void TNavigator::ShowItemInLists(TPloxaCustomItem* item)
         ChangeWorkMode(EWorkMode::Feeds, -1);
         category = static_cast<TPloxaRSSArticle*>(item)->Channel();
         break;
+    // A TV station, a channel and a book are shown in their modes as well, so the song label
+    // leads somewhere whatever plays.
+    case EItemKind::TVStation:
+        ChangeWorkMode(EWorkMode::TV, -1);
+        category = Registry.TVCategoryList.FindById(static_cast<TPloxaStreamedItem*>(item)->CategoryId);
+        break;
+    case EItemKind::Book:
+        ChangeWorkMode(EWorkMode::Books, -1);
+        category = Registry.BookAuthorList.FindById(static_cast<TPloxaBook*>(item)->AuthorId);
+        break;
+    case EItemKind::RSSChannel:
+        ChangeWorkMode(EWorkMode::Feeds, -1);
+        SelectCategoryRow(CategoryRows->RowOf(item));
+        Q_EMIT ActionsChanged();
+        return;
     default:
-        // Library files and folders are shown by the library work; TV stations and books stay.
+        // Library files and folders are shown by the library work.
         if (ShowLibraryItem)
             ShowLibraryItem(item);
         return;

@@ -1,6 +1,7 @@
 #include "shell/player/playercontroller.h"
 
 #include "items/favorites.h"
+#include "items/playeditem.h"
 #include "items/ploxamediaitem.h"
 #include "items/ploxaobjects.h"
 #include "items/ploxaradiostation.h"
@@ -14,6 +15,7 @@
 #include "playback/tvplayer.h"
 #include "shell/common/inifile.h"
 #include "shell/common/shellactions.h"
+#include "shell/common/shelllog.h"
 #include "shell/player/playerneighbours.h"
 #include "shell/player/statusline.h"
 #include "storage/datamanager.h"
@@ -163,7 +165,6 @@ void TPlayerController::StartItem(TPloxaMediaItem* media, bool showTvAtOnce)
 {
     if (!media || !media->CanPlay() || Closing)
         return;
-    ReplayTicksLeft = 0;
     RememberLastPlayed(media);
     AddToRecent(media);
     if (Hooks.SetTrayHint)
@@ -554,8 +555,6 @@ void TPlayerController::ApplyCommandStates(TShellActions& actions) const
 
 void TPlayerController::RefreshPanel()
 {
-    if (ReplayTicksLeft > 0 && !TryReplay())
-        --ReplayTicksLeft;
     if (!Current) {
         if (LastPercent != -2 && Hooks.SetTrayHint)
             Hooks.SetTrayHint(AppTitle);
@@ -646,26 +645,13 @@ void TPlayerController::ReplayLastPlayed()
 {
     if (!Remember || !ItemRegistry)
         return;
-    ReplayClass = Db.GetConfigStr(QStringLiteral("last_played_class"));
-    ReplayId = Db.GetConfigInt(QStringLiteral("last_played_item"));
-    if (ReplayClass.isEmpty() || ReplayId == 0)
-        return;
-    // Thirty seconds of 100 ms ticks for the loaders to bring the item.
-    ReplayTicksLeft = 300;
-    TryReplay();
-}
-
-bool TPlayerController::TryReplay()
-{
-    if (!ItemRegistry || Current || Player->Item.load()) {
-        ReplayTicksLeft = 0;
-        return true;
-    }
-    for (TPloxaCustomItem* item : ItemRegistry->AllItems.Snapshot())
-        if (item->Id == ReplayId && ClassNameOf(item->Kind()) == ReplayClass) {
+    // Read by id: an article or a file plays at once, before its channel or folder has loaded.
+    try {
+        if (TPloxaMediaItem* item =
+                LoadPlayedItem(*ItemRegistry, Db.GetConfigStr(QStringLiteral("last_played_class")),
+                               Db.GetConfigInt(QStringLiteral("last_played_item"))))
             PlayItem(item);
-            ReplayTicksLeft = 0;
-            return true;
-        }
-    return false;
+    } catch (const std::exception& error) {
+        qCWarning(lcShell) << "the last played item could not be read:" << error.what();
+    }
 }

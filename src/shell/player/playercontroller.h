@@ -172,7 +172,6 @@ private:
     void RememberLastPlayed(TPloxaMediaItem* item);
     void ReplayLastPlayed();
     // The remembered item may load after the first showing: the tick looks for it a while.
-    bool TryReplay();
     void PlayNeighbour(bool forward);
     // Runs fn on the UI thread: directly there, else waits for it unless shutting down.
     void RunOnUiThread(const std::function<void()>& fn);
@@ -194,9 +193,6 @@ private:
     QString ShownTitle;
     int LastPercent = -1;
     QTimer* Stalled = nullptr;
-    QString ReplayClass;
-    int ReplayId = 0;
-    int ReplayTicksLeft = 0;
     std::atomic<bool> Closing{false};
     std::atomic<bool> AudioReady{false};
     bool OwnsStalled = true;

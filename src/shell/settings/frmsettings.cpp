@@ -49,7 +49,8 @@ QFontComboBox* FontChoice(const char* name, const QString& family)
 {
     auto* box = Named(new QFontComboBox, name);
     box->setCurrentFont(QFont(family));
-    QObject::connect(box, &QFontComboBox::currentFontChanged, box, [box] { box->setProperty("chosen", true); });
+    QObject::connect(box, &QFontComboBox::currentFontChanged, box,
+                     [box] { box->setProperty("chosen", true); });
     return box;
 }
 
@@ -84,6 +85,14 @@ TFrmSettings::TFrmSettings(const TSettingsValues& values, const QStringList& lan
     BuildControls(languages);
 }
 
+void TFrmSettings::ShowHotKeyScope(bool everywhere)
+{
+    LblHotKeys->setText(
+        everywhere ? T("Hot keys Ctrl+Alt+P, J, M, B and the arrows work in every program.")
+                   : T("Hot keys Ctrl+Alt+P, J, M, B and the arrows work only while the Ploxa window has "
+                       "focus: this desktop offers no global shortcuts."));
+}
+
 void TFrmSettings::BuildControls(const QStringList& languages)
 {
     auto* general = new QVBoxLayout;
@@ -100,18 +109,25 @@ void TFrmSettings::BuildControls(const QStringList& languages)
     // The desktop session starts the programs of the autostart folder.
     CbxAutoStart = Check("CbxAutoStart", "Launch Ploxa when I log in", Initial.AutoStart);
     general->addWidget(CbxAutoStart);
-    CbxSendUsageInfo = Check("CbxSendUsageInfo", "Send usage information to Ploxa server", Initial.SendUsageInfo);
+    CbxSendUsageInfo =
+        Check("CbxSendUsageInfo", "Send usage information to Ploxa server", Initial.SendUsageInfo);
     general->addWidget(CbxSendUsageInfo);
-    auto* usageNote = new QLabel(T("Reports which modes you use and what plays, nothing else (see the README)."));
+    auto* usageNote =
+        new QLabel(T("Reports which modes you use and what plays, nothing else (see the README)."));
     usageNote->setContentsMargins(22, 0, 0, 4);
     general->addWidget(usageNote);
-    CbxRememberLastPlayed = Check("CbxRememberLastPlayed", "Remember last played item", Initial.RememberLastPlayed);
+    CbxRememberLastPlayed =
+        Check("CbxRememberLastPlayed", "Remember last played item", Initial.RememberLastPlayed);
     general->addWidget(CbxRememberLastPlayed);
     CbxTrayNotification =
         Check("CbxTrayNotification", "Notify in tray about Ploxa activities", Initial.TrayNotification);
     general->addWidget(CbxTrayNotification);
-    CbxCloseConfirmation = Check("CbxCloseConfirmation", "Ask for close confirmation", Initial.CloseConfirmation);
+    CbxCloseConfirmation =
+        Check("CbxCloseConfirmation", "Ask for close confirmation", Initial.CloseConfirmation);
     general->addWidget(CbxCloseConfirmation);
+    LblHotKeys = Named(new QLabel, "LblHotKeys");
+    LblHotKeys->setWordWrap(true);
+    general->addWidget(LblHotKeys);
 
     CmbUILanguage = Named(new QComboBox, "CmbUILanguage");
     CmbUILanguage->addItem(QStringLiteral("English"), QStringLiteral("eng"));
@@ -164,7 +180,8 @@ void TFrmSettings::BuildControls(const QStringList& languages)
     connect(btnMediaContentFolder, &QPushButton::clicked, this, [this] {
         PickFolder(EdtMediaContentFolder, T("Please select where do you want to store media content"), true);
     });
-    folderForm->addRow(T("Folder for storing media content"), FolderRow(EdtMediaContentFolder, {btnMediaContentFolder}));
+    folderForm->addRow(T("Folder for storing media content"),
+                       FolderRow(EdtMediaContentFolder, {btnMediaContentFolder}));
     CmbMediaContent = Named(new QComboBox, "cmbMediaContent");
     for (const char* age : {"Delete All", "Year", "3 Months", "Month", "Week"})
         CmbMediaContent->addItem(T(age));
@@ -175,7 +192,8 @@ void TFrmSettings::BuildControls(const QStringList& languages)
         if (folder.isEmpty())
             return;
         const auto age = EContentAge(CmbMediaContent->currentIndex());
-        RunCleanup([folder, age] { return DeleteContentOlderThan(folder, age, QDateTime::currentDateTime()); });
+        RunCleanup(
+            [folder, age] { return DeleteContentOlderThan(folder, age, QDateTime::currentDateTime()); });
     });
     auto* ageRow = new QHBoxLayout;
     ageRow->addWidget(new QLabel(T("content older than ")));
@@ -205,7 +223,8 @@ void TFrmSettings::PickFolder(QLineEdit* field, const QString& prompt, bool must
         ShowError(T("Selected directory doesn't exist."));
         return;
     }
-    field->setText(QDir::toNativeSeparators(chosen.endsWith(QLatin1Char('/')) ? chosen : chosen + QLatin1Char('/')));
+    field->setText(
+        QDir::toNativeSeparators(chosen.endsWith(QLatin1Char('/')) ? chosen : chosen + QLatin1Char('/')));
 }
 
 void TFrmSettings::RunCleanup(std::function<int()> work)

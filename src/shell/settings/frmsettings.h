@@ -10,6 +10,7 @@
 class QCheckBox;
 class QComboBox;
 class QFontComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
@@ -22,6 +23,8 @@ public:
     TFrmSettings(const TSettingsValues& values, const QStringList& languages, QWidget* parent);
 
     TSettingsValues Values() const;
+    // The note under the general settings on where the Ctrl+Alt hot keys work.
+    void ShowHotKeyScope(bool everywhere);
 
     // The folder chooser; tests answer it themselves. Arguments: start folder, prompt.
     std::function<QString(const QString& start, const QString& prompt)> ChooseFolder;
@@ -44,6 +47,7 @@ private:
     QCheckBox* CbxRememberLastPlayed = nullptr;
     QCheckBox* CbxTrayNotification = nullptr;
     QCheckBox* CbxCloseConfirmation = nullptr;
+    QLabel* LblHotKeys = nullptr;
     QComboBox* CmbUILanguage = nullptr;
     QFontComboBox* CmbCategoriesFont = nullptr;
     QFontComboBox* CmbItemsFont = nullptr;

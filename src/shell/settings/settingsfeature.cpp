@@ -27,10 +27,11 @@ void TSettingsFeature::RegisterCommands(TShellActions& actions)
 
 void TSettingsFeature::OpenSettings()
 {
-    const TSettingsValues before = ReadSettingsValues(Ctx.Db, HomeFolder() + QStringLiteral("imagecache/"),
-                                                      HomeFolder() + QStringLiteral("mediacache/"),
-                                                      IsAutoStart(Executable));
+    const TSettingsValues before =
+        ReadSettingsValues(Ctx.Db, HomeFolder() + QStringLiteral("imagecache/"),
+                           HomeFolder() + QStringLiteral("mediacache/"), IsAutoStart(Executable));
     TFrmSettings window(before, Hooks.Languages ? Hooks.Languages() : QStringList(), &Ctx.Window);
+    window.ShowHotKeyScope(Hooks.HotKeysEverywhere && Hooks.HotKeysEverywhere());
     if (!RunWindow(window))
         return;
     Save(before, window.Values());
@@ -48,8 +49,8 @@ void TSettingsFeature::Save(const TSettingsValues& before, const TSettingsValues
     if (Ctx.TrackUsage)
         Ctx.TrackUsage(QStringLiteral("change_ui_language"), after.UiLanguage);
     Ctx.Db.SetConfigStr(QStringLiteral("ui_language"), after.UiLanguage);
-    if (Ctx.Ask(Translate(QStringLiteral(
-            "New UI language will be used after restarting application. Do you want to restart it right now?"))) &&
+    if (Ctx.Ask(Translate(QStringLiteral("New UI language will be used after restarting application. Do you "
+                                         "want to restart it right now?"))) &&
         Hooks.Restart)
         Hooks.Restart();
 }

@@ -24,6 +24,9 @@ public:
         std::function<void()> Applied;
         // Start the program again and close this one.
         std::function<void()> Restart;
+        // Whether the Ctrl+Alt hot keys reach the program from anywhere on the desktop (an X11
+        // grab or the desktop portal) or only while its window has focus.
+        std::function<bool()> HotKeysEverywhere;
     };
 
     TSettingsFeature(const TShellContext& context, TCaptionBar& caption, TWindowHooks hooks, QObject* parent);

@@ -188,6 +188,7 @@ void TVideoStream::Close()
 {
     if (Closed.exchange(true))
         return;
+    std::lock_guard control(ControlMutex);
     if (Pipeline) {
         // Waits for the streaming threads, so no callback runs after this.
         gst_element_set_state(Pipeline, GST_STATE_NULL);
@@ -223,7 +224,8 @@ bool TVideoStream::Play()
     // While the buffer fills the picture stays paused; the end of buffering starts it.
     if (wait)
         return true;
-    return gst_element_set_state(Pipeline, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
+    std::lock_guard control(ControlMutex);
+    return Pipeline && gst_element_set_state(Pipeline, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
 }
 
 bool TVideoStream::Pause()
@@ -234,7 +236,8 @@ bool TVideoStream::Pause()
             return false;
         WantPlaying = false;
     }
-    return gst_element_set_state(Pipeline, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE;
+    std::lock_guard control(ControlMutex);
+    return Pipeline && gst_element_set_state(Pipeline, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE;
 }
 
 Video::EState TVideoStream::State() const
@@ -250,7 +253,8 @@ Video::EState TVideoStream::State() const
 double TVideoStream::Length() const
 {
     gint64 duration = 0;
-    if (Closed || !gst_element_query_duration(Pipeline, GST_FORMAT_TIME, &duration) || duration <= 0)
+    std::lock_guard control(ControlMutex);
+    if (!Pipeline || !gst_element_query_duration(Pipeline, GST_FORMAT_TIME, &duration) || duration <= 0)
         return 0;
     return double(duration) / GST_SECOND;
 }
@@ -258,7 +262,8 @@ double TVideoStream::Length() const
 double TVideoStream::Position() const
 {
     gint64 position = 0;
-    if (Closed || !gst_element_query_position(Pipeline, GST_FORMAT_TIME, &position) || position <= 0)
+    std::lock_guard control(ControlMutex);
+    if (!Pipeline || !gst_element_query_position(Pipeline, GST_FORMAT_TIME, &position) || position <= 0)
         return 0;
     return double(position) / GST_SECOND;
 }
@@ -273,14 +278,16 @@ int TVideoStream::Buffering() const
 
 void TVideoStream::SetVolume(int volume)
 {
-    if (!Closed)
+    std::lock_guard control(ControlMutex);
+    if (Pipeline)
         g_object_set(Pipeline, "volume", qBound(0, volume, 100) / 100.0, nullptr);
 }
 
 void TVideoStream::SetWindow(quintptr window)
 {
     Window = window;
-    if (Closed || window == 0)
+    std::lock_guard control(ControlMutex);
+    if (!Sink || window == 0)
         return;
     if (GstVideoOverlay* overlay = OverlayOf(Sink)) {
         gst_video_overlay_set_window_handle(overlay, guintptr(window));
@@ -290,7 +297,8 @@ void TVideoStream::SetWindow(quintptr window)
 
 void TVideoStream::Expose()
 {
-    if (Closed)
+    std::lock_guard control(ControlMutex);
+    if (!Sink)
         return;
     if (GstVideoOverlay* overlay = OverlayOf(Sink)) {
         gst_video_overlay_expose(overlay);
@@ -300,7 +308,8 @@ void TVideoStream::Expose()
 
 bool TVideoStream::HasVideo() const
 {
-    if (Closed)
+    std::lock_guard control(ControlMutex);
+    if (!Pipeline)
         return false;
     gint videos = 0;
     g_object_get(Pipeline, "n-video", &videos, nullptr);
@@ -373,7 +382,9 @@ void TVideoStream::ApplyTarget()
         if (WantPlaying && !BufferingNow)
             target = GST_STATE_PLAYING;
     }
-    gst_element_set_state(Pipeline, target);
+    std::lock_guard control(ControlMutex);
+    if (Pipeline)
+        gst_element_set_state(Pipeline, target);
 }
 
 void TVideoStream::OnMessage(GstMessage* message)

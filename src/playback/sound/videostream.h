@@ -60,6 +60,10 @@ private:
     static GstFlowReturn NewSample(GstElement* sink, gpointer self);
 
     const HVIDEO Self;
+    // Held around every use of Pipeline after Open, so Close never frees it under a caller on
+    // another thread (the picture-start thread, the callback thread). Never taken on a
+    // GStreamer thread.
+    mutable std::mutex ControlMutex;
     GstElement* Pipeline = nullptr;
     GstElement* Sink = nullptr;
     bool PaintsFrames = false;

@@ -23,7 +23,8 @@ QString BufferingText(int percent)
 } // namespace
 
 TTvPlayer::TTvPlayer(QObject* parent)
-    : QObject(parent), OpenEnded(std::make_shared<TShutdownSignal>()), Resolver(std::make_shared<THttpClient>())
+    : QObject(parent), OpenEnded(std::make_shared<TShutdownSignal>()),
+      Resolver(std::make_shared<THttpClient>())
 {
     Buffering = new QTimer(this);
     Buffering->setInterval(100);
@@ -222,9 +223,8 @@ void TTvPlayer::OpenTV(TPloxaMediaItem* station, quint64 generation)
                 Video::StreamFree(handle);
                 return;
             }
-        } else if (!Touch(generation, [&] {
-                       SetStatus(station, Translate(QStringLiteral("Error opening stream")));
-                   })) {
+        } else if (!Touch(generation,
+                          [&] { SetStatus(station, Translate(QStringLiteral("Error opening stream"))); })) {
             return;
         }
     }

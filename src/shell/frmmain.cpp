@@ -207,7 +207,8 @@ void TFrmMain::CreateFeatures()
                                                    [this] { RestoreAndBringToFront(); }};
     PlayerPart = new TPlayerFeature(*Context, *PlayerCtl, playerParts, this);
     auto* tv = new TTvFeature(
-        *Context, *PlayerCtl, [this](TPloxaMediaItem* item) { return PlayerPart->PlayOpenedAsRadio(item); }, this);
+        *Context, *PlayerCtl, [this](TPloxaMediaItem* item) { return PlayerPart->PlayOpenedAsRadio(item); },
+        this);
     Stations = new TStationsController(*Context, this);
     Service = new TServiceFeature(*Context, *Timers, *PlayerCtl, this);
     TSettingsFeature::TWindowHooks settingsHooks;

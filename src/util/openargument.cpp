@@ -11,10 +11,10 @@ namespace {
 // their ASX redirectors.
 bool IsPlayableName(const QString& name)
 {
-    static const char* const extensions[] = {".pls",  ".m3u", ".m3u8", ".asx", ".wax", ".wvx", ".asf",
-                                             ".mp3",  ".ogg", ".oga",  ".opus", ".flac", ".m4a", ".aac",
-                                             ".wma",  ".wav", ".ts",   ".m2ts", ".mp4", ".m4v", ".mkv",
-                                             ".webm", ".mpd", ".flv",  ".mov", ".mpg", ".mpeg", ".avi"};
+    static const char* const extensions[] = {".pls",  ".m3u", ".m3u8", ".asx",  ".wax",  ".wvx",  ".asf",
+                                             ".mp3",  ".ogg", ".oga",  ".opus", ".flac", ".m4a",  ".aac",
+                                             ".wma",  ".wav", ".ts",   ".m2ts", ".mp4",  ".m4v",  ".mkv",
+                                             ".webm", ".mpd", ".flv",  ".mov",  ".mpg",  ".mpeg", ".avi"};
     for (const char* extension : extensions) {
         if (name.endsWith(QLatin1String(extension), Qt::CaseInsensitive))
             return true;

@@ -18,8 +18,9 @@ QList<QJsonObject> InspectTv(const QString& home, const QString& address, int se
     environment.insert(QStringLiteral("PLOXA_VIDEO_SINK"), QStringLiteral("fakesink"));
     environment.insert(QStringLiteral("PLOXA_AUDIO_SINK"), QStringLiteral("fakesink"));
     process.setProcessEnvironment(environment);
-    process.start(qEnvironmentVariable("PLOXA_PROGRAM_DIR") + QStringLiteral("/ploxa-inspect"),
-                  {QStringLiteral("tv"), home, address, QStringLiteral("--seconds"), QString::number(seconds)});
+    process.start(
+        qEnvironmentVariable("PLOXA_PROGRAM_DIR") + QStringLiteral("/ploxa-inspect"),
+        {QStringLiteral("tv"), home, address, QStringLiteral("--seconds"), QString::number(seconds)});
     EXPECT_TRUE(process.waitForFinished(120000));
     QList<QJsonObject> lines;
     for (const QByteArray& line : process.readAllStandardOutput().split('\n'))
@@ -54,8 +55,8 @@ TEST(InspectTvTest, PicturesAreCountedAndNothingIsLeftRunning)
 TEST(InspectTvTest, ADeadAddressEndsFailedWithTheErrorText)
 {
     TempHome home;
-    const QList<QJsonObject> lines =
-        InspectTv(home.Path(), QStringLiteral("http://127.0.0.1:%1/tv.ts").arg(TTestHttpServer::UnusedPort()), 2);
+    const QList<QJsonObject> lines = InspectTv(
+        home.Path(), QStringLiteral("http://127.0.0.1:%1/tv.ts").arg(TTestHttpServer::UnusedPort()), 2);
     ASSERT_GE(lines.size(), 2);
     const QJsonObject state = lines[lines.size() - 2];
     EXPECT_EQ(state.value("state").toString(), QStringLiteral("failed"));

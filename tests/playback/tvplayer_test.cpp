@@ -59,7 +59,10 @@ protected:
     }
 
     static QString Url(const QString& path) { return Server->Url(path); }
-    static QString Dead() { return QStringLiteral("http://127.0.0.1:%1/tv.ts").arg(TTestHttpServer::UnusedPort()); }
+    static QString Dead()
+    {
+        return QStringLiteral("http://127.0.0.1:%1/tv.ts").arg(TTestHttpServer::UnusedPort());
+    }
 
     static TTestHttpServer* Server;
     TTvPlayer Tv;
@@ -145,11 +148,13 @@ TEST_F(TvPlayerTest, EveryAddressFailingLeavesTheErrorText)
     Station.MediaUrl = Dead();
     Station.AltStreamUrls = {Url(QStringLiteral("/missing.ts"))};
     Tv.PlayTV(&Station);
-    ASSERT_TRUE(WaitFor([&] {
-        std::lock_guard lock(Station.PlayerTextLock);
-        return Station.StreamUrls.size() == 2 && Statuses.size() >= 3 &&
-               Station.StatusText == QLatin1String("Error opening stream") && Video::StreamCount() == 0;
-    }, 15000));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            std::lock_guard lock(Station.PlayerTextLock);
+            return Station.StreamUrls.size() == 2 && Statuses.size() >= 3 &&
+                   Station.StatusText == QLatin1String("Error opening stream") && Video::StreamCount() == 0;
+        },
+        15000));
     QThread::msleep(200);
     EXPECT_EQ(Tv.Channel(), 0u);
     EXPECT_FALSE(Tv.TvStarted());

@@ -88,11 +88,11 @@ TEST_F(VideoTest, PicturesOfProgressiveAndHlsStreamsReachTheSink)
 TEST_F(VideoTest, TheEndOfAStreamIsReported)
 {
     std::atomic<int> ended{0};
-    const HVIDEO handle = Video::StreamCreateUrl(Url(QStringLiteral("/hls/index.m3u8")),
-                                                 [&](HVIDEO, Video::EEvent kind, int) {
-                                                     if (kind == Video::EEvent::Ended)
-                                                         ++ended;
-                                                 });
+    const HVIDEO handle =
+        Video::StreamCreateUrl(Url(QStringLiteral("/hls/index.m3u8")), [&](HVIDEO, Video::EEvent kind, int) {
+            if (kind == Video::EEvent::Ended)
+                ++ended;
+        });
     ASSERT_GT(handle, 1u);
     Video::Play(handle);
     EXPECT_TRUE(WaitFor([&] { return ended > 0; }, 15000));
@@ -152,7 +152,8 @@ std::unique_ptr<TTestHttpServer> ServeChangingSize()
             changing += "#EXTINF:1,\n" + name.toUtf8() + "\n";
         }
     }
-    files.insert(QStringLiteral("/changing/index.m3u8"), {changing + "#EXT-X-ENDLIST\n", "application/vnd.apple.mpegurl"});
+    files.insert(QStringLiteral("/changing/index.m3u8"),
+                 {changing + "#EXT-X-ENDLIST\n", "application/vnd.apple.mpegurl"});
     return ServeFiles(files);
 }
 

@@ -2,6 +2,7 @@
 // TV-out window when its stream has a picture and as radio when it carries sound only; a TV
 // station picked from the lists plays there too, and radio afterwards closes the window with
 // no video stream left running.
+#include "../playback/videofixtures.h"
 #include "items/ploxaradiostation.h"
 #include "playback/currentchannel.h"
 #include "playback/sound/video.h"
@@ -11,7 +12,6 @@
 #include "shell/player/playercontroller.h"
 #include "shell/tv/frmtvout.h"
 #include "shell/tv/tvfeature.h"
-#include "../playback/videofixtures.h"
 #include "support/audiofixtures.h"
 #include "support/temphome.h"
 #include "support/waitfor.h"
@@ -37,7 +37,8 @@ protected:
         files.insert(QStringLiteral("/live/channel.ts"), {VideoTs(4, 320, 240), "video/mp2t"});
         // A playlist says nothing of what its stream carries: only the stream shows it is sound.
         files.insert(QStringLiteral("/live/radio.m3u"),
-                     {"#EXTM3U\n" + SoundServer->Url(QStringLiteral("/live/radio")).toUtf8() + "\n", "audio/x-mpegurl"});
+                     {"#EXTM3U\n" + SoundServer->Url(QStringLiteral("/live/radio")).toUtf8() + "\n",
+                      "audio/x-mpegurl"});
         Server = ServeFiles(files).release();
     }
     static void TearDownTestSuite()
@@ -69,7 +70,10 @@ protected:
         EXPECT_EQ(Video::StreamCount(), 0);
     }
 
-    void Open(const QString& path) { Window->OpenArguments({ClassifyOpenArgument(Server->Url(path), QDir::rootPath())}); }
+    void Open(const QString& path)
+    {
+        Window->OpenArguments({ClassifyOpenArgument(Server->Url(path), QDir::rootPath())});
+    }
 
     static TTestHttpServer* Server;
     static TTestHttpServer* SoundServer;
@@ -90,7 +94,8 @@ TEST_F(TvMainWindowTest, AnAddressWithPicturePlaysAsTvInItsWindow)
     EXPECT_EQ(current->Kind(), EItemKind::TVStation);
     EXPECT_EQ(current->Name, QStringLiteral("127.0.0.1 - channel.ts"));
     EXPECT_TRUE(Tv->Window()->isVisible());
-    EXPECT_EQ(Tv->Window()->windowTitle(), QGuiApplication::applicationDisplayName() + QStringLiteral(" - TV"));
+    EXPECT_EQ(Tv->Window()->windowTitle(),
+              QGuiApplication::applicationDisplayName() + QStringLiteral(" - TV"));
     EXPECT_GT(Video::FrameCount(Controller->Tv().Channel()), 0u);
 }
 

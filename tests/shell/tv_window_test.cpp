@@ -2,6 +2,7 @@
 // with its status line and volume, full screen comes and goes by double-click, F and Escape,
 // closing it stops TV and forgets the last played item, and radio afterwards hides it with no
 // video stream left running.
+#include "../playback/videofixtures.h"
 #include "items/ploxamediafile.h"
 #include "items/ploxaradiostation.h"
 #include "playback/currentchannel.h"
@@ -13,7 +14,6 @@
 #include "shell/tv/frmtvout.h"
 #include "shell/tv/tvfeature.h"
 #include "shell/tv/videopanel.h"
-#include "../playback/videofixtures.h"
 #include "shellfixture.h"
 #include "support/audiofixtures.h"
 #include "support/waitfor.h"

@@ -1,5 +1,6 @@
 // The TV-out window on a real X display (run under Xvfb) with the overlay sink the display
 // offers (xvimagesink or ximagesink): the picture drawn into the window is not blank.
+#include "../playback/videofixtures.h"
 #include "items/ploxaradiostation.h"
 #include "playback/sound/video.h"
 #include "playback/tvplayer.h"
@@ -9,7 +10,6 @@
 #include "shell/tv/frmtvout.h"
 #include "shell/tv/tvfeature.h"
 #include "shell/tv/videopanel.h"
-#include "../playback/videofixtures.h"
 #include "shellfixture.h"
 #include "support/waitfor.h"
 
@@ -44,12 +44,14 @@ TEST_F(TvXvfbTest, TheOverlayPictureInTheWindowIsNotBlank)
     station.Name = QStringLiteral("Loop TV");
     station.MediaUrl = server->Url(QStringLiteral("/tv.ts"));
     player.PlayItem(&station);
-    ASSERT_TRUE(WaitFor([&] { return player.Tv().TvStarted() && Video::FrameCount(player.Tv().Channel()) > 40; },
-                        30000));
+    ASSERT_TRUE(WaitFor(
+        [&] { return player.Tv().TvStarted() && Video::FrameCount(player.Tv().Channel()) > 40; }, 30000));
     EXPECT_TRUE(window.isVisible());
 
-    const QImage shot =
-        window.screen()->grabWindow(window.PanelTVOut->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shot = window.screen()
+                            ->grabWindow(window.PanelTVOut->winId())
+                            .toImage()
+                            .convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(shot.isNull());
     QSet<QRgb> colours;
     int dark = 0;

@@ -121,7 +121,8 @@ int Tv(const QStringList& args)
     });
 }
 
-const TInspectCommand command("tv", "HOME ADDRESS [--seconds N]   play an internet TV address as the window does, "
-                                    "print a JSON line per change and a second (state, picture size, frames)",
+const TInspectCommand command("tv",
+                              "HOME ADDRESS [--seconds N]   play an internet TV address as the window does, "
+                              "print a JSON line per change and a second (state, picture size, frames)",
                               Tv);
 } // namespace

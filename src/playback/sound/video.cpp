@@ -150,8 +150,8 @@ HVIDEO StreamCreateUrl(const QString& url, TEventProc proc)
         epoch = table.AbortEpoch;
     }
     int error = SoundError::Ok;
-    std::shared_ptr<TVideoStream> stream =
-        TVideoStream::Create(handle, QString::fromUtf8(qgetenv("PLOXA_VIDEO_SINK")), sink, window, std::move(proc), error);
+    std::shared_ptr<TVideoStream> stream = TVideoStream::Create(
+        handle, QString::fromUtf8(qgetenv("PLOXA_VIDEO_SINK")), sink, window, std::move(proc), error);
     if (!stream)
         return Fail(error, HVIDEO(0));
     {

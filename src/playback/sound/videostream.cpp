@@ -66,7 +66,8 @@ int ErrorCodeOf(GstMessage* message)
         if (error->domain == GST_RESOURCE_ERROR)
             code = SoundError::FileOpen;
         else if (error->domain == GST_STREAM_ERROR)
-            code = error->code == GST_STREAM_ERROR_CODEC_NOT_FOUND ? SoundError::Codec : SoundError::FileFormat;
+            code =
+                error->code == GST_STREAM_ERROR_CODEC_NOT_FOUND ? SoundError::Codec : SoundError::FileFormat;
         else if (error->domain == GST_CORE_ERROR && error->code == GST_CORE_ERROR_MISSING_PLUGIN)
             code = SoundError::Codec;
         g_error_free(error);
@@ -97,8 +98,9 @@ TVideoStream::~TVideoStream()
     Close();
 }
 
-std::shared_ptr<TVideoStream> TVideoStream::Create(HVIDEO handle, const QString& sinkDescription, Video::ESink sink,
-                                                   quintptr window, Video::TEventProc proc, int& error)
+std::shared_ptr<TVideoStream> TVideoStream::Create(HVIDEO handle, const QString& sinkDescription,
+                                                   Video::ESink sink, quintptr window, Video::TEventProc proc,
+                                                   int& error)
 {
     std::shared_ptr<TVideoStream> stream(new TVideoStream(handle));
     stream->Proc = std::move(proc);
@@ -131,8 +133,8 @@ bool TVideoStream::BuildSink(const QString& sinkDescription, Video::ESink sink)
         Sink = gst_element_factory_make("appsink", nullptr);
         if (Sink) {
             GstCaps* caps = gst_caps_from_string(FrameCaps);
-            g_object_set(Sink, "caps", caps, "sync", TRUE, "max-buffers", 1, "drop", TRUE, "emit-signals", TRUE,
-                         nullptr);
+            g_object_set(Sink, "caps", caps, "sync", TRUE, "max-buffers", 1, "drop", TRUE, "emit-signals",
+                         TRUE, nullptr);
             gst_caps_unref(caps);
             g_signal_connect(Sink, "new-sample", G_CALLBACK(&TVideoStream::NewSample), this);
             gst_object_ref_sink(Sink);
@@ -148,7 +150,8 @@ bool TVideoStream::BuildSink(const QString& sinkDescription, Video::ESink sink)
         return false;
     g_object_set(Pipeline, "video-sink", Sink, nullptr);
     if (GstPad* pad = gst_element_get_static_pad(Sink, "sink")) {
-        gst_pad_add_probe(pad, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
+        gst_pad_add_probe(pad,
+                          GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
                           &TVideoStream::FrameProbe, this, nullptr);
         gst_object_unref(pad);
     }
@@ -444,7 +447,8 @@ void TVideoStream::OnMessage(GstMessage* message)
         if (gst_is_video_overlay_prepare_window_handle_message(message)) {
             const quintptr window = Window;
             if (window != 0)
-                gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(GST_MESSAGE_SRC(message)), guintptr(window));
+                gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(GST_MESSAGE_SRC(message)),
+                                                    guintptr(window));
             Post(Video::EEvent::AttachWindow, 0);
         }
         break;
@@ -486,7 +490,8 @@ GstPadProbeReturn TVideoStream::FrameProbe(GstPad*, GstPadProbeInfo* info, gpoin
     auto* self = static_cast<TVideoStream*>(data);
     if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER) {
         ++self->FrameCounter;
-    } else if (GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info); event && GST_EVENT_TYPE(event) == GST_EVENT_CAPS) {
+    } else if (GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+               event && GST_EVENT_TYPE(event) == GST_EVENT_CAPS) {
         GstCaps* caps = nullptr;
         gst_event_parse_caps(event, &caps);
         GstVideoInfo video;

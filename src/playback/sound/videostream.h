@@ -19,8 +19,9 @@ class TVideoStream : public std::enable_shared_from_this<TVideoStream>
 {
 public:
     // sinkDescription: an element name or bin description; "appsink" selects frames.
-    static std::shared_ptr<TVideoStream> Create(HVIDEO handle, const QString& sinkDescription, Video::ESink sink,
-                                                quintptr window, Video::TEventProc proc, int& error);
+    static std::shared_ptr<TVideoStream> Create(HVIDEO handle, const QString& sinkDescription,
+                                                Video::ESink sink, quintptr window, Video::TEventProc proc,
+                                                int& error);
     ~TVideoStream();
     TVideoStream(const TVideoStream&) = delete;
     TVideoStream& operator=(const TVideoStream&) = delete;

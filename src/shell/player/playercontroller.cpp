@@ -22,8 +22,8 @@
 #include "util/translate.h"
 
 #include <QAction>
-#include <QIcon>
 #include <QCoreApplication>
+#include <QIcon>
 #include <QRandomGenerator>
 #include <QThread>
 #include <QTimer>
@@ -83,7 +83,9 @@ TPlayerController::TPlayerController(TDataManager& db, TIniFile& ini, const QStr
         if (Hooks.ShowTvOut)
             Hooks.ShowTvOut();
     };
-    tv.NoPicture = [this](TPloxaMediaItem* item) { return Hooks.TvWithoutPicture && Hooks.TvWithoutPicture(item); };
+    tv.NoPicture = [this](TPloxaMediaItem* item) {
+        return Hooks.TvWithoutPicture && Hooks.TvWithoutPicture(item);
+    };
     StoredVolume = Ini.ReadInteger(IniSection, IniVolume, -1);
     ReadRememberSetting();
     Stalled = new QTimer(this);
@@ -539,7 +541,8 @@ void TPlayerController::ApplyCommandStates(TShellActions& actions) const
         const QString text = Translate(state.Playing ? QStringLiteral("Pause") : QStringLiteral("Resume"));
         actions[ECommand::ActPlayPause]->setToolTip(text);
         actions[ECommand::ActPlayPauseSmall]->setText(text);
-        const QIcon icon(state.Playing ? QStringLiteral(":/icons/pause-16.png") : QStringLiteral(":/icons/play-16.png"));
+        const QIcon icon(state.Playing ? QStringLiteral(":/icons/pause-16.png")
+                                       : QStringLiteral(":/icons/play-16.png"));
         actions[ECommand::ActPlayPause]->setIcon(icon);
         actions[ECommand::ActPlayPauseSmall]->setIcon(icon);
     }

@@ -29,7 +29,8 @@ namespace {
 // Sound files and stations that carry no picture: these skip the TV attempt.
 bool IsSoundName(const QString& name)
 {
-    static const char* const extensions[] = {".mp3", ".ogg", ".oga", ".opus", ".flac", ".m4a", ".aac", ".wma", ".wav"};
+    static const char* const extensions[] = {".mp3", ".ogg", ".oga", ".opus", ".flac",
+                                             ".m4a", ".aac", ".wma", ".wav"};
     for (const char* extension : extensions)
         if (name.endsWith(QLatin1String(extension), Qt::CaseInsensitive))
             return true;
@@ -38,7 +39,7 @@ bool IsSoundName(const QString& name)
 
 bool IsVideoName(const QString& name)
 {
-    static const char* const extensions[] = {".ts",  ".m2ts", ".mp4", ".m4v", ".mkv", ".webm",
+    static const char* const extensions[] = {".ts",  ".m2ts", ".mp4", ".m4v",  ".mkv", ".webm",
                                              ".flv", ".mov",  ".mpg", ".mpeg", ".avi"};
     for (const char* extension : extensions)
         if (name.endsWith(QLatin1String(extension), Qt::CaseInsensitive))

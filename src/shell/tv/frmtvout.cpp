@@ -9,9 +9,9 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
-#include <QKeyEvent>
 #include <QSlider>
 #include <QTimer>
 #include <QToolBar>
@@ -23,7 +23,8 @@ TFrmTVOut::TFrmTVOut(TPlayerController& controller, TShellActions& actions, cons
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), Controller(controller)
 {
     setObjectName(QStringLiteral("FrmTVOut"));
-    const QString caption = Translate(QStringLiteral("%s - TV")).replace(QLatin1String("%s"), applicationTitle);
+    const QString caption =
+        Translate(QStringLiteral("%s - TV")).replace(QLatin1String("%s"), applicationTitle);
     setWindowTitle(caption);
     resize(640, 420);
     auto* layout = new QVBoxLayout(this);

@@ -23,8 +23,8 @@ class TFrmTVOut : public QWidget
     Q_OBJECT
 public:
     // overlay: the picture comes through the native window (X11), else it is painted.
-    TFrmTVOut(TPlayerController& controller, TShellActions& actions, const QString& applicationTitle, bool overlay,
-              QWidget* parent = nullptr);
+    TFrmTVOut(TPlayerController& controller, TShellActions& actions, const QString& applicationTitle,
+              bool overlay, QWidget* parent = nullptr);
 
     // Hides or shows the main window around full screen.
     std::function<void(bool visible)> ShowMainWindow;

@@ -14,8 +14,8 @@ TTvFeature::TTvFeature(const TShellContext& context, TPlayerController& controll
     // The picture goes where the display lets it: an overlay window on X11, painted elsewhere.
     const Video::ESink sink = Video::SinkForPlatform(QGuiApplication::platformName());
     Video::SetDefaultSink(sink);
-    const bool overlay =
-        sink == Video::ESink::Overlay && qgetenv("PLOXA_VIDEO_SINK").trimmed() != QByteArrayLiteral("appsink");
+    const bool overlay = sink == Video::ESink::Overlay &&
+                         qgetenv("PLOXA_VIDEO_SINK").trimmed() != QByteArrayLiteral("appsink");
     TvOut = new TFrmTVOut(Controller, context.Actions, QGuiApplication::applicationDisplayName(), overlay);
     QWidget& window = context.Window;
     TvOut->ShowMainWindow = [&window](bool visible) { window.setVisible(visible); };

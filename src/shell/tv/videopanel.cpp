@@ -59,8 +59,8 @@ void TVideoPanel::FetchFrame()
         return;
     Serial = frame.Serial;
     // The image keeps its own copy of the bytes, so the frame may go.
-    Frame = QImage(reinterpret_cast<const uchar*>(frame.Pixels.constData()), frame.Width, frame.Height, frame.Stride,
-                   QImage::Format_RGB32)
+    Frame = QImage(reinterpret_cast<const uchar*>(frame.Pixels.constData()), frame.Width, frame.Height,
+                   frame.Stride, QImage::Format_RGB32)
                 .copy();
     update();
 }

@@ -98,6 +98,28 @@ TEST_F(TvPlayerTest, AStationOpensOnItsSecondAddressAndRotates)
     EXPECT_EQ(Station.StreamUrls.last(), Url(QStringLiteral("/tv.ts")));
 }
 
+TEST_F(TvPlayerTest, APlaylistAddressIsResolvedToTheVideoItNames)
+{
+    QMap<QString, TServedFile> lists;
+    const QByteArray video = Url(QStringLiteral("/tv.ts")).toUtf8();
+    lists.insert(QStringLiteral("/tv.m3u"), {"#EXTM3U\n" + video + "\n", "audio/x-mpegurl"});
+    lists.insert(QStringLiteral("/tv.pls"),
+                 {"[playlist]\nFile1=" + video + "\nNumberOfEntries=1\n", "audio/x-scpls"});
+    const auto server = ServeFiles(lists);
+    for (const char* path : {"/tv.m3u", "/tv.pls"}) {
+        SCOPED_TRACE(path);
+        TPloxaTVStation station;
+        station.MediaUrl = server->Url(QLatin1String(path));
+        Tv.PlayTV(&station);
+        ASSERT_TRUE(WaitForStart());
+        // The resolved address comes before the playlist's own.
+        EXPECT_EQ(station.StreamUrls.size(), 2);
+        EXPECT_TRUE(station.StreamUrls.contains(Url(QStringLiteral("/tv.ts"))));
+        EXPECT_EQ(station.UrlIndex, 0);
+        Tv.Stop();
+    }
+}
+
 TEST_F(TvPlayerTest, PauseHoldsThePictureAndResumeGoesOn)
 {
     Station.MediaUrl = Url(QStringLiteral("/tv.ts"));

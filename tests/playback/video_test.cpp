@@ -191,6 +191,13 @@ TEST_F(VideoTest, APaintedFourKPictureIsScaledDownBeforeItIsCopied)
     Video::StreamFree(handle);
 }
 
+TEST(VideoSinkTest, TheDisplayDecidesBetweenOverlayAndPaintedFrames)
+{
+    EXPECT_EQ(Video::SinkForPlatform(QStringLiteral("xcb")), Video::ESink::Overlay);
+    for (const char* platform : {"wayland", "wayland-egl", "offscreen", "minimal", ""})
+        EXPECT_EQ(Video::SinkForPlatform(QLatin1String(platform)), Video::ESink::Frames) << platform;
+}
+
 TEST_F(VideoTest, PaintedFramesCarryThePicture)
 {
     qputenv("PLOXA_VIDEO_SINK", "appsink");

@@ -36,9 +36,9 @@
 #include "shell/service/servicefeature.h"
 #include "shell/settings/settingsfeature.h"
 #include "shell/sites/sitescontroller.h"
-#include "shell/subscriptions/subscriptionsfeature.h"
 #include "shell/stations/stationcatalogue.h"
 #include "shell/stations/stationscontroller.h"
+#include "shell/subscriptions/subscriptionsfeature.h"
 #include "shell/weather/weathercontroller.h"
 #include "storage/datamanager.h"
 #include "storage/translationmanager.h"
@@ -50,9 +50,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
-#include <QProcess>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProcess>
 #include <QScreen>
 #include <QTimer>
 #include <QToolBar>
@@ -216,6 +216,8 @@ void TFrmMain::CreateFeatures()
     FeedsPart = new TFeedsController(*Context, this);
     auto* library = new TLibraryController(
         *Context, *Timers->StartupTimer, [this] { RestoreAndBringToFront(); }, this);
+    library->RequestDescription = [this] { Timers->TimerRenderItemDescription->start(); };
+    LibraryPart = library;
     SitesPart = new TSitesController(*Context, this);
     Features = {PlayerPart,
                 Service,
@@ -349,6 +351,7 @@ void TFrmMain::CreateDescriptionPages()
     env.MovePlayingTo = [this](qint64 position) { PlayerCtl->SeekTo(position); };
     env.RepaintItems = [this] { Nav->RepaintItems(); };
     env.RenderCategories = [this] { Nav->RequestRenderCategories(); };
+    env.StartMediaSearches = [this](TPloxaCustomItem* item) { LibraryPart->StartMediaSearches(item); };
     Description = new TDescriptionPresenter(*W.DescriptionView, *PageImages, std::move(env), this);
     connect(W.DescriptionView, &THtmlView::TypedText, Nav, &TNavigator::TypeIntoItemFilter);
     connect(W.DescriptionView, &THtmlView::BackspacePressed, Nav, &TNavigator::RemoveLastItemFilterCharacter);
@@ -367,8 +370,9 @@ void TFrmMain::ApplySettings()
     }
     Nav->SetListFonts(Db->GetConfigStr(QStringLiteral("categories_font_name"), QStringLiteral("Tahoma")),
                       Db->GetConfigStr(QStringLiteral("items_font_name"), QStringLiteral("Tahoma")));
-    Description->SetFonts(Db->GetConfigStr(QStringLiteral("desc_title_font_name"), QStringLiteral("Times New Roman")),
-                          Db->GetConfigStr(QStringLiteral("desc_body_font_name"), QStringLiteral("Arial")));
+    Description->SetFonts(
+        Db->GetConfigStr(QStringLiteral("desc_title_font_name"), QStringLiteral("Times New Roman")),
+        Db->GetConfigStr(QStringLiteral("desc_body_font_name"), QStringLiteral("Arial")));
     for (TShellFeature* feature : Features)
         feature->SettingsChanged();
     Nav->RepaintItems();

@@ -12,6 +12,9 @@
 #include "shell/player/playerpanel.h"
 #include "shell/player/visualbox.h"
 #include "shell/recording/recordingfeature.h"
+#include "shell/recording/recordingoptions.h"
+#include "shell/settings/frmsettings.h"
+#include "shell/settings/settingsfeature.h"
 #include "storage/datamanager.h"
 #include "support/audiofixtures.h"
 #include "support/icystreamserver.h"
@@ -19,6 +22,7 @@
 #include "support/waitfor.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -186,3 +190,37 @@ TEST_F(RecordingWindowTest, CancelledFolderDialogRecordsNothing)
 }
 
 } // namespace
+
+TEST_F(RecordingWindowTest, TheSplitOptionOfTheSettingsGivesOneFilePerSong)
+{
+    Window->Data().SetConfigStr(QStringLiteral("save_radio_folder"), Records.path());
+    Window->SettingsFeature().RunWindow = [](TFrmSettings& settings) {
+        auto* split = settings.findChild<QCheckBox*>("CbxSplitRecording");
+        auto* drop = settings.findChild<QCheckBox*>("CbxDropPartialSongs");
+        EXPECT_FALSE(split->isChecked());
+        EXPECT_FALSE(drop->isEnabled()) << "only a split recording has partial songs";
+        split->setChecked(true);
+        EXPECT_TRUE(drop->isEnabled());
+        return true;
+    };
+    Window->SettingsFeature().OpenSettings();
+    EXPECT_TRUE(ReadRecordingOptions(Window->IniFile()).SplitPerSong);
+    EXPECT_FALSE(ReadRecordingOptions(Window->IniFile()).DropPartialSongs);
+
+    PlayStationWithTitle();
+    Command(ECommand::ActStartRecord2)->trigger();
+    ASSERT_TRUE(Recording->Recorder().IsActive());
+    // The title changes every 1.5 seconds: two finished songs, then stop in the third.
+    ASSERT_TRUE(WaitFor([&] { return Finished.size() >= 2; }, Patience));
+    Command(ECommand::ActStopRecord2)->trigger();
+    ASSERT_TRUE(WaitFor([&] { return Finished.size() >= 3 && !Recording->Recorder().IsActive(); }, Patience));
+    EXPECT_EQ(Errors, QStringList());
+    EXPECT_TRUE(Finished.front().Partial);
+    EXPECT_FALSE(Finished.at(1).Partial);
+    EXPECT_TRUE(Finished.back().Partial);
+    for (const TRecordingResult& song : Finished) {
+        SCOPED_TRACE(song.FileName.toStdString());
+        EXPECT_TRUE(QFileInfo(song.FileName).isFile());
+        EXPECT_TRUE(QFileInfo(song.FileName).fileName().startsWith(QStringLiteral("Band ")));
+    }
+}

@@ -49,7 +49,8 @@ QFontComboBox* FontChoice(const char* name, const QString& family)
 {
     auto* box = Named(new QFontComboBox, name);
     box->setCurrentFont(QFont(family));
-    QObject::connect(box, &QFontComboBox::currentFontChanged, box, [box] { box->setProperty("chosen", true); });
+    QObject::connect(box, &QFontComboBox::currentFontChanged, box,
+                     [box] { box->setProperty("chosen", true); });
     return box;
 }
 
@@ -100,17 +101,21 @@ void TFrmSettings::BuildControls(const QStringList& languages)
     // The desktop session starts the programs of the autostart folder.
     CbxAutoStart = Check("CbxAutoStart", "Launch Ploxa when I log in", Initial.AutoStart);
     general->addWidget(CbxAutoStart);
-    CbxSendUsageInfo = Check("CbxSendUsageInfo", "Send usage information to Ploxa server", Initial.SendUsageInfo);
+    CbxSendUsageInfo =
+        Check("CbxSendUsageInfo", "Send usage information to Ploxa server", Initial.SendUsageInfo);
     general->addWidget(CbxSendUsageInfo);
-    auto* usageNote = new QLabel(T("Reports which modes you use and what plays, nothing else (see the README)."));
+    auto* usageNote =
+        new QLabel(T("Reports which modes you use and what plays, nothing else (see the README)."));
     usageNote->setContentsMargins(22, 0, 0, 4);
     general->addWidget(usageNote);
-    CbxRememberLastPlayed = Check("CbxRememberLastPlayed", "Remember last played item", Initial.RememberLastPlayed);
+    CbxRememberLastPlayed =
+        Check("CbxRememberLastPlayed", "Remember last played item", Initial.RememberLastPlayed);
     general->addWidget(CbxRememberLastPlayed);
     CbxTrayNotification =
         Check("CbxTrayNotification", "Notify in tray about Ploxa activities", Initial.TrayNotification);
     general->addWidget(CbxTrayNotification);
-    CbxCloseConfirmation = Check("CbxCloseConfirmation", "Ask for close confirmation", Initial.CloseConfirmation);
+    CbxCloseConfirmation =
+        Check("CbxCloseConfirmation", "Ask for close confirmation", Initial.CloseConfirmation);
     general->addWidget(CbxCloseConfirmation);
 
     CmbUILanguage = Named(new QComboBox, "CmbUILanguage");
@@ -146,6 +151,15 @@ void TFrmSettings::BuildControls(const QStringList& languages)
         PickFolder(EdtRadioRecords, T("Please select where do you want to store recorded audio"), false);
     });
     folderForm->addRow(T("Folder for storing recorded radio"), FolderRow(EdtRadioRecords, {btnFolder}));
+    CbxSplitRecording = Check("CbxSplitRecording", "Save every song of a recording as a file of its own",
+                              Initial.SplitRecordingPerSong);
+    CbxDropPartialSongs =
+        Check("CbxDropPartialSongs", "Delete the songs recorded only in part (the first and the last)",
+              Initial.DropPartialSongs);
+    CbxDropPartialSongs->setEnabled(Initial.SplitRecordingPerSong);
+    connect(CbxSplitRecording, &QCheckBox::toggled, CbxDropPartialSongs, &QWidget::setEnabled);
+    folderForm->addRow(QString(), CbxSplitRecording);
+    folderForm->addRow(QString(), CbxDropPartialSongs);
 
     EdtCacheFolder = Named(new QLineEdit(Initial.CacheFolder), "edtCacheFolder");
     auto* btnCacheFolder = Named(new QPushButton(QStringLiteral("…")), "btnCacheFolder");
@@ -164,7 +178,8 @@ void TFrmSettings::BuildControls(const QStringList& languages)
     connect(btnMediaContentFolder, &QPushButton::clicked, this, [this] {
         PickFolder(EdtMediaContentFolder, T("Please select where do you want to store media content"), true);
     });
-    folderForm->addRow(T("Folder for storing media content"), FolderRow(EdtMediaContentFolder, {btnMediaContentFolder}));
+    folderForm->addRow(T("Folder for storing media content"),
+                       FolderRow(EdtMediaContentFolder, {btnMediaContentFolder}));
     CmbMediaContent = Named(new QComboBox, "cmbMediaContent");
     for (const char* age : {"Delete All", "Year", "3 Months", "Month", "Week"})
         CmbMediaContent->addItem(T(age));
@@ -175,7 +190,8 @@ void TFrmSettings::BuildControls(const QStringList& languages)
         if (folder.isEmpty())
             return;
         const auto age = EContentAge(CmbMediaContent->currentIndex());
-        RunCleanup([folder, age] { return DeleteContentOlderThan(folder, age, QDateTime::currentDateTime()); });
+        RunCleanup(
+            [folder, age] { return DeleteContentOlderThan(folder, age, QDateTime::currentDateTime()); });
     });
     auto* ageRow = new QHBoxLayout;
     ageRow->addWidget(new QLabel(T("content older than ")));
@@ -205,7 +221,8 @@ void TFrmSettings::PickFolder(QLineEdit* field, const QString& prompt, bool must
         ShowError(T("Selected directory doesn't exist."));
         return;
     }
-    field->setText(QDir::toNativeSeparators(chosen.endsWith(QLatin1Char('/')) ? chosen : chosen + QLatin1Char('/')));
+    field->setText(
+        QDir::toNativeSeparators(chosen.endsWith(QLatin1Char('/')) ? chosen : chosen + QLatin1Char('/')));
 }
 
 void TFrmSettings::RunCleanup(std::function<int()> work)
@@ -240,6 +257,8 @@ TSettingsValues TFrmSettings::Values() const
     values.DescriptionTitleFont = ChosenFamily(CmbDescriptionTitle, Initial.DescriptionTitleFont);
     values.DescriptionBodyFont = ChosenFamily(CmbDescriptionBody, Initial.DescriptionBodyFont);
     values.RadioRecordsFolder = EdtRadioRecords->text();
+    values.SplitRecordingPerSong = CbxSplitRecording->isChecked();
+    values.DropPartialSongs = CbxDropPartialSongs->isChecked();
     values.CacheFolder = EdtCacheFolder->text();
     values.MediaContentFolder = EdtMediaContentFolder->text();
     return values;

@@ -44,6 +44,8 @@ private:
     QCheckBox* CbxRememberLastPlayed = nullptr;
     QCheckBox* CbxTrayNotification = nullptr;
     QCheckBox* CbxCloseConfirmation = nullptr;
+    QCheckBox* CbxSplitRecording = nullptr;
+    QCheckBox* CbxDropPartialSongs = nullptr;
     QComboBox* CmbUILanguage = nullptr;
     QFontComboBox* CmbCategoriesFont = nullptr;
     QFontComboBox* CmbItemsFont = nullptr;

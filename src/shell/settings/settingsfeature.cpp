@@ -3,6 +3,7 @@
 #include "platform/autostart.h"
 #include "shell/common/shellcontext.h"
 #include "shell/frame/captionbar.h"
+#include "shell/recording/recordingoptions.h"
 #include "shell/settings/frmsettings.h"
 #include "storage/datamanager.h"
 #include "util/folders.h"
@@ -27,9 +28,12 @@ void TSettingsFeature::RegisterCommands(TShellActions& actions)
 
 void TSettingsFeature::OpenSettings()
 {
-    const TSettingsValues before = ReadSettingsValues(Ctx.Db, HomeFolder() + QStringLiteral("imagecache/"),
-                                                      HomeFolder() + QStringLiteral("mediacache/"),
-                                                      IsAutoStart(Executable));
+    TSettingsValues before =
+        ReadSettingsValues(Ctx.Db, HomeFolder() + QStringLiteral("imagecache/"),
+                           HomeFolder() + QStringLiteral("mediacache/"), IsAutoStart(Executable));
+    const TRecordingOptions recording = ReadRecordingOptions(Ctx.Ini);
+    before.SplitRecordingPerSong = recording.SplitPerSong;
+    before.DropPartialSongs = recording.DropPartialSongs;
     TFrmSettings window(before, Hooks.Languages ? Hooks.Languages() : QStringList(), &Ctx.Window);
     if (!RunWindow(window))
         return;
@@ -39,6 +43,7 @@ void TSettingsFeature::OpenSettings()
 void TSettingsFeature::Save(const TSettingsValues& before, const TSettingsValues& after)
 {
     SaveSettingsValues(Ctx.Db, before, after);
+    WriteRecordingOptions(Ctx.Ini, {after.SplitRecordingPerSong, after.DropPartialSongs});
     if (before.AutoStart != after.AutoStart && !SetAutoStart(after.AutoStart, Executable))
         Ctx.ShowError(Translate(QStringLiteral("Can not change the start with the desktop session.")));
     if (Hooks.Applied)
@@ -48,8 +53,8 @@ void TSettingsFeature::Save(const TSettingsValues& before, const TSettingsValues
     if (Ctx.TrackUsage)
         Ctx.TrackUsage(QStringLiteral("change_ui_language"), after.UiLanguage);
     Ctx.Db.SetConfigStr(QStringLiteral("ui_language"), after.UiLanguage);
-    if (Ctx.Ask(Translate(QStringLiteral(
-            "New UI language will be used after restarting application. Do you want to restart it right now?"))) &&
+    if (Ctx.Ask(Translate(QStringLiteral("New UI language will be used after restarting application. Do you "
+                                         "want to restart it right now?"))) &&
         Hooks.Restart)
         Hooks.Restart();
 }

@@ -5,10 +5,12 @@
 #include "items/ploxaradiostation.h"
 #include "playback/currentchannel.h"
 #include "playback/sound/sound.h"
+#include "shell/common/inifile.h"
 #include "shell/common/playercontrol.h"
 #include "shell/common/shellactions.h"
 #include "shell/frmmain.h"
 #include "shell/library/librarycontroller.h"
+#include "shell/player/frmvisualisation.h"
 #include "shell/player/playerpanel.h"
 #include "shell/player/visualbox.h"
 #include "shell/recording/recordingfeature.h"
@@ -223,4 +225,52 @@ TEST_F(RecordingWindowTest, TheSplitOptionOfTheSettingsGivesOneFilePerSong)
         EXPECT_TRUE(QFileInfo(song.FileName).isFile());
         EXPECT_TRUE(QFileInfo(song.FileName).fileName().startsWith(QStringLiteral("Band ")));
     }
+}
+
+TEST_F(RecordingWindowTest, TheSpectrumWindowShowsFiftyBandsAndKeepsItsPlace)
+{
+    PlayStationWithTitle();
+    auto* panel = Window->findChild<TPlayerPanel*>();
+    ASSERT_TRUE(panel);
+    Q_EMIT panel->VisualBox()->DoubleClicked();
+    Q_EMIT panel->VisualBox()->DoubleClicked(); // one window at a time
+    QPointer<TFrmVisualisation> spectrum = panel->SpectrumWindow();
+    ASSERT_TRUE(spectrum);
+    EXPECT_EQ(Window->findChildren<TFrmVisualisation*>().size(), 1);
+    EXPECT_TRUE(spectrum->isVisible());
+    EXPECT_EQ(spectrum->size(), TFrmVisualisation::SmallestSize) << "first opened at its smallest";
+    EXPECT_EQ(spectrum->minimumSize(), TFrmVisualisation::SmallestSize);
+    EXPECT_EQ(spectrum->PBVisualBox()->Spectrum().Bands(), TFrmVisualisation::Bands);
+
+    // The frames go to the window; the panel's box rests.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            panel->DrawSpectrum();
+            return spectrum->PBVisualBox()->Spectrum().MaxLevel() > 0;
+        },
+        Patience));
+    EXPECT_EQ(panel->VisualBox()->Spectrum().MaxLevel(), 0);
+
+    // Enlarged, it covers the work area and the main window steps aside.
+    spectrum->ToggleEnlarged();
+    EXPECT_FALSE(Window->isVisible());
+    spectrum->ToggleEnlarged();
+    EXPECT_TRUE(Window->isVisible());
+    EXPECT_EQ(spectrum->size(), TFrmVisualisation::SmallestSize);
+
+    spectrum->setGeometry(40, 30, 800, 420);
+    QCoreApplication::processEvents();
+    // Stopping starts it afresh.
+    Window->Player().StopPlayback();
+    EXPECT_TRUE(WaitFor([&] { return spectrum->PBVisualBox()->Spectrum().MaxLevel() == 0; }, Patience));
+
+    spectrum->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(spectrum) << "closing frees it";
+    EXPECT_EQ(panel->SpectrumWindow(), nullptr);
+    EXPECT_EQ(Window->IniFile().ReadInteger("Spectrum", "Width", 0), 800);
+    Q_EMIT panel->VisualBox()->DoubleClicked();
+    ASSERT_TRUE(panel->SpectrumWindow());
+    EXPECT_EQ(panel->SpectrumWindow()->size(), QSize(800, 420)) << "opened again where it was left";
+    panel->SpectrumWindow()->close();
 }

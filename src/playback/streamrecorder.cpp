@@ -13,6 +13,8 @@
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
 
+#include <chrono>
+
 namespace {
 
 const QString MakerHomePage = QStringLiteral("https://ploxa.org/");
@@ -139,6 +141,13 @@ TStreamRecorder::~TStreamRecorder()
 {
     // The encoder's notification must not reach a recorder that is gone.
     Stop();
+    {
+        std::lock_guard pending(PendingLock);
+        SplitThreadEnding = true;
+    }
+    PendingWake.notify_all();
+    if (SplitThread.joinable())
+        SplitThread.join();
     if (Sound::IsInitialised())
         Sound::FlushCallbacks();
 }
@@ -192,6 +201,65 @@ void TStreamRecorder::OnStreamTitle(HSOUND channel)
 {
     const QString title =
         ParseStreamTitle(Sound::ChannelGetTags(channel, Sound::ETagKind::Meta).value(0)).Title;
+    // The title arrives with the received bytes; the decoder, whose sound is recorded, is
+    // behind by what the buffer holds.
+    const std::int64_t boundary = Sound::StreamGetFilePosition(channel, Sound::EFilePosition::Downloaded);
+    {
+        std::lock_guard guard(Lock);
+        if (!Active || Channel != channel)
+            return;
+    }
+    std::lock_guard pending(PendingLock);
+    if (SplitThreadEnding)
+        return;
+    Pending.push_back({title, boundary});
+    if (!SplitThread.joinable())
+        SplitThread = std::thread([this] { RunSplits(); });
+    PendingWake.notify_all();
+}
+
+void TStreamRecorder::DropPendingSplits()
+{
+    std::lock_guard pending(PendingLock);
+    Pending.clear();
+}
+
+void TStreamRecorder::RunSplits()
+{
+    for (;;) {
+        TPendingSplit next;
+        {
+            std::unique_lock pending(PendingLock);
+            PendingWake.wait(pending, [this] { return SplitThreadEnding || !Pending.empty(); });
+            if (SplitThreadEnding)
+                return;
+            next = Pending.front();
+        }
+        HSOUND channel = 0;
+        {
+            std::lock_guard guard(Lock);
+            channel = Active ? Channel : 0;
+        }
+        const std::int64_t decoding =
+            channel ? Sound::StreamGetFilePosition(channel, Sound::EFilePosition::Decoding) : -1;
+        if (channel && next.Boundary > 0 && decoding >= 0 && decoding < next.Boundary) {
+            std::unique_lock pending(PendingLock);
+            PendingWake.wait_for(pending, std::chrono::milliseconds(20),
+                                 [this] { return SplitThreadEnding; });
+            continue;
+        }
+        {
+            std::lock_guard pending(PendingLock);
+            if (!Pending.empty())
+                Pending.pop_front();
+        }
+        if (channel)
+            SplitTo(channel, next.Title);
+    }
+}
+
+void TStreamRecorder::SplitTo(HSOUND channel, const QString& title)
+{
     std::lock_guard splitting(SplitLock);
     TEncodeSessionDesc current;
     {
@@ -244,6 +312,8 @@ void TStreamRecorder::Stop()
             channel = Channel;
             sync = std::exchange(TitleSync, 0);
         }
+        // A title still waiting for its audio belongs to a recording that ends here.
+        DropPendingSplits();
         if (active) {
             // Returns once the encoder has written its file; the notification may finish it first.
             Sound::EncodeStop(channel);

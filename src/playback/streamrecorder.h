@@ -13,9 +13,13 @@
 #include <QDateTime>
 #include <QString>
 
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 // What one recording is about.
 struct TEncodeSessionDesc
@@ -116,8 +120,13 @@ private:
     QString StartEncoder(HSOUND channel, const TEncodeSessionDesc& session);
     TEncodeSessionDesc SongSession(const TEncodeSessionDesc& base, const QString& streamTitle,
                                    int number) const;
-    // The channel's stream title changed (sound layer's callback thread).
+    // The channel's stream title changed (sound layer's callback thread): the split waits
+    // until the decoder reaches the bytes that came with the new title.
     void OnStreamTitle(HSOUND channel);
+    // The split thread: splits each waiting title once its audio is decoded.
+    void RunSplits();
+    void SplitTo(HSOUND channel, const QString& title);
+    void DropPendingSplits();
 
     // Held across a whole split (stop, finish, start) and a whole Stop, so a stop never lets
     // a split start a new file after it.
@@ -125,6 +134,18 @@ private:
     std::optional<TSongSplit> Split;
     HSOUND TitleSync = 0;
     int SongNumber = 0;
+    // Titles waiting for their audio: the title and the count of received bytes it came
+    // after. Guarded by PendingLock, which is never held while taking SplitLock.
+    struct TPendingSplit
+    {
+        QString Title;
+        std::int64_t Boundary = 0;
+    };
+    std::mutex PendingLock;
+    std::condition_variable PendingWake;
+    std::deque<TPendingSplit> Pending;
+    bool SplitThreadEnding = false;
+    std::thread SplitThread;
     std::mutex FinishLock;
     mutable std::mutex Lock;
     TEncodeSessionDesc Session;

@@ -106,7 +106,7 @@ TEST(InspectRecordTest, SplitRecordingPrintsOneFilePerSong)
     process.setProcessEnvironment(environment);
     process.start(qEnvironmentVariable("PLOXA_PROGRAM_DIR") + QStringLiteral("/ploxa-inspect"),
                   {QStringLiteral("record"), home.Path(), radio.Url(QStringLiteral("/stream")),
-                   QStringLiteral("--seconds"), QStringLiteral("7"), QStringLiteral("--name"),
+                   QStringLiteral("--seconds"), QStringLiteral("12"), QStringLiteral("--name"),
                    QStringLiteral("Rock FM"), QStringLiteral("--split")});
     ASSERT_TRUE(process.waitForFinished(120000));
     const QByteArray out = process.readAllStandardOutput();

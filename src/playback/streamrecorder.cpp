@@ -1,6 +1,7 @@
 #include "playback/streamrecorder.h"
 
 #include "library/audiotags.h"
+#include "playback/streamtitle.h"
 #include "util/textutils.h"
 #include "util/translate.h"
 
@@ -11,6 +12,8 @@
 #include <taglib/fileref.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
+
+#include <chrono>
 
 namespace {
 
@@ -59,6 +62,33 @@ QString RecordingFileName(const QString& stationName, const QString& streamTitle
         name += QStringLiteral(" - ") + CleanFileName(streamTitle);
     return name + QStringLiteral(" - ") + at.toString(QStringLiteral("yyyy-MM-dd hh-mm-ss")) +
            QStringLiteral(".mp3");
+}
+
+QString SafeFileNamePart(const QString& text)
+{
+    QString name = CleanFileName(text);
+    for (QChar& c : name)
+        if (c == QLatin1Char('<') || c == QLatin1Char('>') || c.category() == QChar::Other_Control)
+            c = QLatin1Char(' ');
+    name = name.simplified();
+    while (name.startsWith(QLatin1Char('.')) || name.endsWith(QLatin1Char('.')))
+        name = (name.startsWith(QLatin1Char('.')) ? name.mid(1) : name.chopped(1)).trimmed();
+    name = name.left(100).trimmed();
+    return name.isEmpty() ? QStringLiteral("Unknown") : name;
+}
+
+QString SongFileName(const QString& stationName, const QString& streamTitle, bool partial)
+{
+    QString name;
+    if (streamTitle.trimmed().isEmpty()) {
+        name = SafeFileNamePart(stationName);
+    } else {
+        const TRecordingTitle song = RecordingTitleOf(stationName, streamTitle.trimmed());
+        name = SafeFileNamePart(song.Artist) + QStringLiteral(" - ") + SafeFileNamePart(song.Title);
+    }
+    if (partial)
+        name += QStringLiteral(" (partial)");
+    return name + QStringLiteral(".mp3");
 }
 
 QString MoveRecordingFile(const QString& source, const QString& target)
@@ -111,14 +141,143 @@ TStreamRecorder::~TStreamRecorder()
 {
     // The encoder's notification must not reach a recorder that is gone.
     Stop();
+    {
+        std::lock_guard pending(PendingLock);
+        SplitThreadEnding = true;
+    }
+    PendingWake.notify_all();
+    if (SplitThread.joinable())
+        SplitThread.join();
     if (Sound::IsInitialised())
         Sound::FlushCallbacks();
 }
 
+void TStreamRecorder::SetSongSplit(std::optional<TSongSplit> split)
+{
+    std::lock_guard splitting(SplitLock);
+    Split = std::move(split);
+}
+
 QString TStreamRecorder::Start(HSOUND channel, const TEncodeSessionDesc& session)
 {
-    if (IsActive())
-        Stop();
+    // Finishes a running recording and drops the title watch of an ended one.
+    Stop();
+    std::lock_guard splitting(SplitLock);
+    if (!Split)
+        return StartEncoder(channel, session);
+    const QString title =
+        ParseStreamTitle(Sound::ChannelGetTags(channel, Sound::ETagKind::Meta).value(0)).Title;
+    TEncodeSessionDesc first = SongSession(session, title, ++SongNumber);
+    first.StartsMidSong = true;
+    const QString error = StartEncoder(channel, first);
+    if (error.isEmpty())
+        TitleSync =
+            Sound::ChannelSetSync(channel, Sound::ESyncKind::Meta,
+                                  [this](HSOUND, HSOUND playing, std::uint32_t) { OnStreamTitle(playing); });
+    return error;
+}
+
+TEncodeSessionDesc TStreamRecorder::SongSession(const TEncodeSessionDesc& base, const QString& streamTitle,
+                                                int number) const
+{
+    TEncodeSessionDesc song = base;
+    const TRecordingTitle title = RecordingTitleOf(Split->StationName, streamTitle.trimmed());
+    song.Artist = title.Artist;
+    song.Title = title.Title;
+    song.SplitSong = true;
+    song.DropPartial = Split->DropPartial;
+    song.StationName = Split->StationName;
+    song.StreamTitle = streamTitle;
+    song.StartsMidSong = false;
+    song.EndsMidSong = true;
+    const QString name = SongFileName(Split->StationName, streamTitle, false);
+    // The number keeps two songs of the same name apart while one still waits to be moved.
+    song.TempFileName = QDir(Split->TempFolder).filePath(QString::number(number) + QLatin1Char(' ') + name);
+    song.FileName = QDir(Split->Folder).filePath(name);
+    return song;
+}
+
+void TStreamRecorder::OnStreamTitle(HSOUND channel)
+{
+    const QString title =
+        ParseStreamTitle(Sound::ChannelGetTags(channel, Sound::ETagKind::Meta).value(0)).Title;
+    // The title arrives with the received bytes; the decoder, whose sound is recorded, is
+    // behind by what the buffer holds.
+    const std::int64_t boundary = Sound::StreamGetFilePosition(channel, Sound::EFilePosition::Downloaded);
+    {
+        std::lock_guard guard(Lock);
+        if (!Active || Channel != channel)
+            return;
+    }
+    std::lock_guard pending(PendingLock);
+    if (SplitThreadEnding)
+        return;
+    Pending.push_back({title, boundary});
+    if (!SplitThread.joinable())
+        SplitThread = std::thread([this] { RunSplits(); });
+    PendingWake.notify_all();
+}
+
+void TStreamRecorder::DropPendingSplits()
+{
+    std::lock_guard pending(PendingLock);
+    Pending.clear();
+}
+
+void TStreamRecorder::RunSplits()
+{
+    for (;;) {
+        TPendingSplit next;
+        {
+            std::unique_lock pending(PendingLock);
+            PendingWake.wait(pending, [this] { return SplitThreadEnding || !Pending.empty(); });
+            if (SplitThreadEnding)
+                return;
+            next = Pending.front();
+        }
+        HSOUND channel = 0;
+        {
+            std::lock_guard guard(Lock);
+            channel = Active ? Channel : 0;
+        }
+        const std::int64_t decoding =
+            channel ? Sound::StreamGetFilePosition(channel, Sound::EFilePosition::Decoding) : -1;
+        if (channel && next.Boundary > 0 && decoding >= 0 && decoding < next.Boundary) {
+            std::unique_lock pending(PendingLock);
+            PendingWake.wait_for(pending, std::chrono::milliseconds(20),
+                                 [this] { return SplitThreadEnding; });
+            continue;
+        }
+        {
+            std::lock_guard pending(PendingLock);
+            if (!Pending.empty())
+                Pending.pop_front();
+        }
+        if (channel)
+            SplitTo(channel, next.Title);
+    }
+}
+
+void TStreamRecorder::SplitTo(HSOUND channel, const QString& title)
+{
+    std::lock_guard splitting(SplitLock);
+    TEncodeSessionDesc current;
+    {
+        std::lock_guard guard(Lock);
+        if (!Active || Channel != channel || !Split || title == Session.StreamTitle)
+            return;
+        // The song ran to its end: the title changed while it was recorded.
+        Session.EndsMidSong = false;
+        current = Session;
+    }
+    Sound::EncodeStop(channel);
+    FinishRecording();
+    // A next file that cannot start ends the recording; the finished songs are kept.
+    StartEncoder(channel, SongSession(current, title, ++SongNumber));
+}
+
+QString TStreamRecorder::StartEncoder(HSOUND channel, const TEncodeSessionDesc& session)
+{
     if (session.TempFileName.contains(QLatin1Char('"')))
         return Translate(QStringLiteral("The recording file name is not allowed: %1"))
             .arg(session.TempFileName);
@@ -143,15 +302,27 @@ QString TStreamRecorder::Start(HSOUND channel, const TEncodeSessionDesc& session
 void TStreamRecorder::Stop()
 {
     HSOUND channel = 0;
+    HSOUND sync = 0;
     {
-        std::lock_guard guard(Lock);
-        if (!Active)
-            return;
-        channel = Channel;
+        std::lock_guard splitting(SplitLock);
+        bool active = false;
+        {
+            std::lock_guard guard(Lock);
+            active = Active;
+            channel = Channel;
+            sync = std::exchange(TitleSync, 0);
+        }
+        // A title still waiting for its audio belongs to a recording that ends here.
+        DropPendingSplits();
+        if (active) {
+            // Returns once the encoder has written its file; the notification may finish it first.
+            Sound::EncodeStop(channel);
+            FinishRecording();
+        }
     }
-    // Returns once the encoder has written its file; the notification may finish it first.
-    Sound::EncodeStop(channel);
-    FinishRecording();
+    // A title change waiting for the lock finds the recording inactive.
+    if (sync != 0)
+        Sound::ChannelRemoveSync(channel, sync);
 }
 
 bool TStreamRecorder::IsActive() const
@@ -184,6 +355,19 @@ void TStreamRecorder::Finish(int generation)
     }
     const TEncodeSessionDesc& session = result.Session;
     result.FileName = session.TempFileName;
+    result.Partial = session.SplitSong && (session.StartsMidSong || session.EndsMidSong);
+    if (result.Partial && session.DropPartial) {
+        QFile::remove(session.TempFileName);
+        result.Dropped = true;
+        result.FileName.clear();
+        if (Finished)
+            Finished(result);
+        return;
+    }
+    QString target = session.FileName;
+    if (result.Partial)
+        target =
+            QFileInfo(target).dir().filePath(SongFileName(session.StationName, session.StreamTitle, true));
     if (!QFileInfo(session.TempFileName).isFile() || QFileInfo(session.TempFileName).size() == 0) {
         result.Error = Translate(QStringLiteral("Nothing was recorded: the encoder wrote no file"));
     } else {
@@ -191,12 +375,12 @@ void TStreamRecorder::Finish(int generation)
         if (!TagRecording(session.TempFileName, session.Artist, session.Title,
                           QDate::currentDate().toString(QStringLiteral("yyyy")), MakerHomePage))
             result.Error = Translate(QStringLiteral("The recording could not be tagged"));
-        QDir().mkpath(QFileInfo(session.FileName).absolutePath());
-        const QString moved = MoveRecordingFile(session.TempFileName, session.FileName);
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        const QString moved = MoveRecordingFile(session.TempFileName, target);
         if (moved.isEmpty())
             result.Error =
                 Translate(QStringLiteral("The recording could not be moved to %1; it is kept as %2"))
-                    .arg(QFileInfo(session.FileName).absolutePath(), session.TempFileName);
+                    .arg(QFileInfo(target).absolutePath(), session.TempFileName);
         else
             result.FileName = moved;
     }

@@ -221,6 +221,8 @@ void TFrmMain::CreateFeatures()
     FeedsPart = new TFeedsController(*Context, this);
     auto* library = new TLibraryController(
         *Context, *Timers->StartupTimer, [this] { RestoreAndBringToFront(); }, this);
+    library->RequestDescription = [this] { Timers->TimerRenderItemDescription->start(); };
+    LibraryPart = library;
     SitesPart = new TSitesController(*Context, this);
     Features = {PlayerPart,
                 tv,
@@ -351,6 +353,7 @@ void TFrmMain::CreateDescriptionPages()
     env.MovePlayingTo = [this](qint64 position) { PlayerCtl->SeekTo(position); };
     env.RepaintItems = [this] { Nav->RepaintItems(); };
     env.RenderCategories = [this] { Nav->RequestRenderCategories(); };
+    env.StartMediaSearches = [this](TPloxaCustomItem* item) { LibraryPart->StartMediaSearches(item); };
     Description = new TDescriptionPresenter(*W.DescriptionView, *PageImages, std::move(env), this);
     connect(W.DescriptionView, &THtmlView::TypedText, Nav, &TNavigator::TypeIntoItemFilter);
     connect(W.DescriptionView, &THtmlView::BackspacePressed, Nav, &TNavigator::RemoveLastItemFilterCharacter);

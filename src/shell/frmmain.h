@@ -41,6 +41,7 @@ class TSubscriptionsFeature;
 class TShellFeature;
 class TShellTimers;
 class TSitesController;
+class TLibraryController;
 class TSingleInstance;
 class TStationsController;
 class TTrayController;
@@ -159,6 +160,7 @@ private:
     TSubscriptionsFeature* Subscriptions = nullptr;
     TFeedsController* FeedsPart = nullptr;
     TSitesController* SitesPart = nullptr;
+    TLibraryController* LibraryPart = nullptr;
 
     TMainWidgets W;
     std::unique_ptr<TPageImages> PageImages;

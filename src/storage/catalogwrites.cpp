@@ -4,7 +4,9 @@
 #include "storage/databaseerror.h"
 
 #include <QFileInfo>
+#include <QMap>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -139,6 +141,38 @@ bool TDataManager::AddFileToPlaylist(int fileId, int playlistId)
         return true;
     } catch (const EDatabaseError&) {
         return false;
+    }
+}
+
+void TDataManager::ReorderPlaylistFiles(int playlistId, const QList<int>& fileIds)
+{
+    QMap<int, qint64> linkOfFile;
+    for (TRowSet row = OpenQuery(QStringLiteral("SELECT id, file_id FROM ploxa_media_file_playlist WHERE "
+                                                "playlist_id = ? ORDER BY id"),
+                                 {playlistId});
+         !row.Eof(); row.Next())
+        linkOfFile.insert(row.FieldInt("file_id"), row.FieldInt64("id"));
+    QList<int> files;
+    QList<qint64> places;
+    for (int fileId : fileIds)
+        if (linkOfFile.contains(fileId) && !files.contains(fileId)) {
+            files.append(fileId);
+            places.append(linkOfFile.value(fileId));
+        }
+    std::sort(places.begin(), places.end());
+    BeginTransaction();
+    try {
+        // Out of the way first (negative ids are never used), then into the new places.
+        for (int fileId : files)
+            Exec(QStringLiteral("UPDATE ploxa_media_file_playlist SET id = -id WHERE id = ?"),
+                 {linkOfFile.value(fileId)});
+        for (qsizetype at = 0; at < files.size(); ++at)
+            Exec(QStringLiteral("UPDATE ploxa_media_file_playlist SET id = ? WHERE id = ?"),
+                 {places.at(at), -linkOfFile.value(files.at(at))});
+        Commit();
+    } catch (...) {
+        Rollback();
+        throw;
     }
 }
 

@@ -75,6 +75,10 @@ public:
     void RenamePlaylist(int playlistId, const QString& name);
     // True when the link exists afterwards (also when it existed before); errors give false.
     bool AddFileToPlaylist(int fileId, int playlistId);
+    // A playlist plays its links in id order. The given files take the places (link ids) they
+    // hold now, in the given order; every other link stays where it is. Files without a link
+    // are skipped. In one transaction; errors raise EDatabaseError and change nothing.
+    void ReorderPlaylistFiles(int playlistId, const QList<int>& fileIds);
 
     // Stations. The checks of the dialogs and the import come before these.
     int AddRadioStation(const TStationRecord& station);

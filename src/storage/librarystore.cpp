@@ -102,3 +102,8 @@ TRowSet TLibraryStore::FileRowByPath(const QString& path)
 {
     return Db.OpenQuery(QStringLiteral("SELECT * FROM ploxa_media_file WHERE name = ?"), {path});
 }
+
+void TLibraryStore::UpdateSongText(int fileId, const QString& songText)
+{
+    Db.Exec(QStringLiteral("UPDATE ploxa_media_file   SET song_text = ? WHERE id = ?;"), {songText, fileId});
+}

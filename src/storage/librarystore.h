@@ -52,6 +52,8 @@ public:
     // Writes the set columns of the file row in one statement (title, year_name, genre_id,
     // artist_name, album_name, comment); nothing at all when none is set.
     void UpdateFileColumns(int fileId, const TMediaFileColumns& columns);
+    // Stores the song text (an HTML fragment) of a file, as it is.
+    void UpdateSongText(int fileId, const QString& songText);
 
     // Deletes the file rows of one folder and then the folder row itself (not its subfolders).
     // Returns the number of file rows deleted.

@@ -5,8 +5,11 @@
 #include "support/audiofixtures.h"
 #include "support/hlsstandin.h"
 #include "support/icystreamserver.h"
+#include "support/temphome.h"
 #include "support/testhttpserver.h"
 
+#include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -43,7 +46,8 @@ TPlayed InspectPlay(const QString& address)
         if (state.isEmpty())
             continue;
         played.Last = state;
-        if (state.value("channel").toString() == "playing" && state.value("position_seconds").toDouble() >= 1.0)
+        if (state.value("channel").toString() == "playing" &&
+            state.value("position_seconds").toDouble() >= 1.0)
             played.Advanced = true;
     }
     return played;
@@ -86,4 +90,44 @@ TEST(InspectPlayTest, EveryKindOfCatalogueAddressPlays)
             EXPECT_TRUE(played.Output.contains("Band - Song")) << "timed ID3 titles reach the station";
         }
     }
+}
+
+TEST(InspectRecordTest, SplitRecordingPrintsOneFilePerSong)
+{
+    TIcyStreamServer::TOptions options;
+    options.Titles = {QStringLiteral("AC/DC - Back: In Black"), QStringLiteral("Band Two - Second Song"),
+                      QStringLiteral("Band Three - Third Song")};
+    options.TitleIntervalMs = 2000;
+    TIcyStreamServer radio(StreamMp3(4.0), options);
+    TempHome home;
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PLOXA_AUDIO_SINK"), QStringLiteral("fakesink"));
+    process.setProcessEnvironment(environment);
+    process.start(qEnvironmentVariable("PLOXA_PROGRAM_DIR") + QStringLiteral("/ploxa-inspect"),
+                  {QStringLiteral("record"), home.Path(), radio.Url(QStringLiteral("/stream")),
+                   QStringLiteral("--seconds"), QStringLiteral("12"), QStringLiteral("--name"),
+                   QStringLiteral("Rock FM"), QStringLiteral("--split")});
+    ASSERT_TRUE(process.waitForFinished(120000));
+    const QByteArray out = process.readAllStandardOutput();
+    EXPECT_EQ(process.exitCode(), 0) << out.toStdString() << process.readAllStandardError().toStdString();
+    const QJsonObject report = QJsonDocument::fromJson(out).object();
+    const QJsonArray files = report.value("files").toArray();
+    ASSERT_GE(files.size(), 3) << out.toStdString();
+    EXPECT_EQ(report.value("dropped").toInt(), 0);
+    for (qsizetype at = 0; at < files.size(); ++at) {
+        const QJsonObject file = files.at(at).toObject();
+        const QString path = file.value("path").toString();
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_TRUE(QFileInfo(path).isFile());
+        EXPECT_EQ(file.value("partial").toBool(), at == 0 || at + 1 == files.size());
+        EXPECT_EQ(path.contains(QStringLiteral("(partial)")), file.value("partial").toBool());
+        // Named and tagged after its song (the first may have begun before any title came).
+        if (at > 0) {
+            EXPECT_TRUE(options.Titles.contains(file.value("artist").toString() + QStringLiteral(" - ") +
+                                                file.value("title").toString()));
+        }
+        EXPECT_GT(file.value("seconds").toDouble(), 0.0);
+    }
+    EXPECT_EQ(report.value("error").toString(), QString());
 }

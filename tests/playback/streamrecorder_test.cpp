@@ -240,4 +240,103 @@ TEST_F(StreamRecorderTest, MissingEncoderIsReportedAndNothingRuns)
     EXPECT_EQ(ResultCount(), 0);
 }
 
+TEST(RecordingNames, SongFilesAreNamedAfterTheSong)
+{
+    EXPECT_EQ(SongFileName("Rock FM", "Queen - Love of My Life", false), "Queen - Love of My Life.mp3");
+    EXPECT_EQ(SongFileName("Rock FM", "AC/DC - Back: In Black", true), "AC DC - Back In Black (partial).mp3");
+    EXPECT_EQ(SongFileName("Rock FM", "News at ten", false), "Rock FM - News at ten.mp3");
+    EXPECT_EQ(SongFileName("Rock FM", "", true), "Rock FM (partial).mp3");
+    EXPECT_EQ(SongFileName("Rock FM", "... - <\x01>", false), "Unknown - Unknown.mp3");
+    EXPECT_EQ(SafeFileNamePart(QString(300, QLatin1Char('x'))).size(), 100);
+}
+
+class SplitRecordingTest : public StreamRecorderTest
+{
+protected:
+    // A station whose song changes every two seconds, one title with characters no file name
+    // may hold.
+    void PlaySongs()
+    {
+        TIcyStreamServer::TOptions options;
+        options.Titles = {QStringLiteral("AC/DC - Back: In Black"), QStringLiteral("Band Two - Second Song"),
+                          QStringLiteral("Band Three - Third Song")};
+        options.TitleIntervalMs = 2000;
+        Server = std::make_unique<TIcyStreamServer>(*Mp3, options);
+        Play();
+        ASSERT_TRUE(
+            WaitFor([&] { return !Sound::ChannelGetTags(Channel, Sound::ETagKind::Meta).isEmpty(); }, 20000));
+    }
+    TSongSplit Split(bool dropPartial)
+    {
+        TSongSplit split;
+        split.StationName = QStringLiteral("Rock FM");
+        split.TempFolder = Temp.path();
+        split.Folder = Records.path();
+        split.DropPartial = dropPartial;
+        return split;
+    }
+    std::vector<TRecordingResult> AllResults()
+    {
+        std::lock_guard lock(Mutex);
+        return Results;
+    }
+};
+
+TEST_F(SplitRecordingTest, EverySongGetsItsOwnTaggedFileAndTheCutOnesAreMarked)
+{
+    PlaySongs();
+    Recorder.SetSongSplit(Split(false));
+    ASSERT_EQ(Recorder.Start(Channel, Session(Records.path())), QString());
+    // Two changes of the title: the first song, one whole song, and the one now playing.
+    ASSERT_TRUE(WaitFor([&] { return ResultCount() >= 2; }, 30000));
+    Recorder.Stop();
+
+    const std::vector<TRecordingResult> results = AllResults();
+    ASSERT_GE(results.size(), 3u);
+    for (size_t at = 0; at < results.size(); ++at) {
+        const TRecordingResult& song = results[at];
+        SCOPED_TRACE(song.FileName.toStdString());
+        EXPECT_EQ(song.Error, QString());
+        EXPECT_FALSE(song.Dropped);
+        EXPECT_EQ(song.Partial, at == 0 || at + 1 == results.size());
+        EXPECT_TRUE(QFileInfo(song.FileName).isFile());
+        EXPECT_EQ(QFileInfo(song.FileName).absolutePath(), QFileInfo(Records.path()).absoluteFilePath());
+        EXPECT_EQ(QFileInfo(song.FileName).fileName(),
+                  SongFileName("Rock FM", song.Session.StreamTitle, song.Partial));
+        TagLib::MPEG::File file(QFile::encodeName(song.FileName).constData());
+        ASSERT_TRUE(file.hasID3v2Tag());
+        EXPECT_EQ(QString::fromStdString(file.ID3v2Tag()->artist().to8Bit(true)), song.Session.Artist);
+        EXPECT_EQ(QString::fromStdString(file.ID3v2Tag()->title().to8Bit(true)), song.Session.Title);
+    }
+    // The whole song in the middle is named and tagged after its stream title.
+    const TRecordingResult& whole = results[1];
+    const TRecordingTitle title = RecordingTitleOf("Rock FM", whole.Session.StreamTitle);
+    EXPECT_EQ(whole.Session.Artist, title.Artist);
+    EXPECT_FALSE(title.Artist.isEmpty());
+    EXPECT_GT(whole.Seconds, 0.5);
+    EXPECT_TRUE(QDir(Temp.path()).entryList(QDir::Files).isEmpty()) << "nothing is left behind";
+}
+
+TEST_F(SplitRecordingTest, CutSongsAreDroppedWhenAsked)
+{
+    PlaySongs();
+    Recorder.SetSongSplit(Split(true));
+    ASSERT_EQ(Recorder.Start(Channel, Session(Records.path())), QString());
+    ASSERT_TRUE(WaitFor([&] { return ResultCount() >= 2; }, 30000));
+    Recorder.Stop();
+
+    const std::vector<TRecordingResult> results = AllResults();
+    ASSERT_GE(results.size(), 3u);
+    EXPECT_TRUE(results.front().Dropped);
+    EXPECT_TRUE(results.back().Dropped);
+    QStringList kept;
+    for (const TRecordingResult& song : results)
+        if (!song.Dropped)
+            kept << QFileInfo(song.FileName).fileName();
+    EXPECT_EQ(kept.size(), int(results.size()) - 2);
+    EXPECT_EQ(QDir(Records.path()).entryList(QDir::Files), kept);
+    EXPECT_FALSE(kept.join(QLatin1Char('|')).contains(QStringLiteral("(partial)")));
+    EXPECT_TRUE(QDir(Temp.path()).entryList(QDir::Files).isEmpty());
+}
+
 } // namespace

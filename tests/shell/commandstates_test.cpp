@@ -87,7 +87,8 @@ TEST(CommandStatesTest, EveryModeShowsExactlyItsCommandsForItsSelection)
          libraryPlaylists,
          {"ActPlay", "ActEditMediaFile", "ActDeleteMediaFolder", "ActRenamePlaylist", "ActAddToPlayList",
           "ActCreatePlayList", "ActDeleteFromPlayList", "ActExportPlayList", "ActImportPlayList",
-          "ActMediaLibraryModeTree", "ActMediaLibraryModePlayList"}},
+          "ActMoveUpInPlayList", "ActMoveDownInPlayList", "ActMediaLibraryModeTree",
+          "ActMediaLibraryModePlayList"}},
     };
     for (const TCase& c : cases)
         EXPECT_EQ(Visible(c.Context), c.Expected) << c.Name;

@@ -32,8 +32,11 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QMenu>
 #include <QScopeGuard>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -223,7 +226,8 @@ TEST(LibraryViewsTest, ViewCommandsRegroupTheCategoriesAndAreReported)
                     names << QString::fromLatin1(request.Target.mid(request.Target.indexOf("&value=")));
             return names;
         };
-        ASSERT_TRUE(WaitFor([&] { return reports().size() == 4; }, 10000)) << reports().join('|').toStdString();
+        ASSERT_TRUE(WaitFor([&] { return reports().size() == 4; }, 10000))
+            << reports().join('|').toStdString();
         WaitFor([] { return false; }, 300);
         // The reports travel in parallel: their order is the network's.
         QStringList sent = reports();
@@ -530,5 +534,110 @@ TEST(LibraryViewsTest, EditedTagsRegroupTheSongs)
     EXPECT_EQ(CategoryNames(nav), QStringList{"Jazz"});
     actions[ECommand::ActMediaLibraryModeYear]->trigger();
     EXPECT_EQ(CategoryNames(nav), QStringList{"2010"});
+    Close(*window);
+}
+
+TEST(LibraryViewsTest, SongsMoveUpAndDownInAPlaylistAndKeepTheirPlaces)
+{
+    TempHome home;
+    const QString music = MakeSongs(home);
+    const auto storedOrder = [](TFrmMain& window) {
+        QStringList titles;
+        for (TRowSet row = window.Data().OpenQuery(
+                 "SELECT fil.title FROM ploxa_media_file_playlist plf INNER JOIN ploxa_media_file fil "
+                 "ON plf.file_id = fil.id ORDER BY plf.id");
+             !row.Eof(); row.Next())
+            titles << row.FieldStr("title");
+        return titles;
+    };
+    {
+        auto window = StartWindow();
+        TNavigator& nav = window->Navigator();
+        TShellActions& actions = window->Actions();
+        LibraryOf(*window).Playlists().AskText = [](const QString&, const QString&, const QString&) {
+            return std::optional<QString>(QStringLiteral("Mix"));
+        };
+        AddAndScan(*window, music);
+        ASSERT_TRUE(WaitFor([&] { return nav.ItemModel()->ValidRows() == 3; }));
+        SelectAllItems(*window);
+        Settle(*window);
+        EXPECT_FALSE(actions[ECommand::ActMoveUpInPlayList]->isVisible()) << "only inside a playlist";
+        actions[ECommand::ActCreatePlayList]->trigger();
+        Settle(*window);
+        actions[ECommand::ActMediaLibraryModePlayList]->trigger();
+        ASSERT_EQ(ItemNames(nav), QStringList({"Alpha", "Beta", "Gamma"}));
+
+        nav.SelectItemRow(2);
+        Settle(*window);
+        ASSERT_TRUE(actions[ECommand::ActMoveUpInPlayList]->isVisible());
+        ASSERT_TRUE(actions[ECommand::ActMoveDownInPlayList]->isVisible());
+        actions[ECommand::ActMoveUpInPlayList]->trigger();
+        EXPECT_EQ(ItemNames(nav), QStringList({"Alpha", "Gamma", "Beta"}));
+        EXPECT_EQ(nav.SelectedItem()->GetDisplayName(), "Gamma") << "the moved song stays selected";
+        actions[ECommand::ActMoveUpInPlayList]->trigger();
+        actions[ECommand::ActMoveUpInPlayList]->trigger(); // already at the top
+        EXPECT_EQ(ItemNames(nav), QStringList({"Gamma", "Alpha", "Beta"}));
+        EXPECT_EQ(storedOrder(*window), QStringList({"Gamma", "Alpha", "Beta"}));
+
+        // Two songs together move down as a block.
+        SelectAllItems(*window);
+        window->findChild<TPloxaListView*>("GridItems")
+            ->selectionModel()
+            ->select(nav.ItemModel()->index(2, 0), QItemSelectionModel::Deselect);
+        Settle(*window);
+        actions[ECommand::ActMoveDownInPlayList]->trigger();
+        EXPECT_EQ(ItemNames(nav), QStringList({"Beta", "Gamma", "Alpha"}));
+        EXPECT_EQ(storedOrder(*window), QStringList({"Beta", "Gamma", "Alpha"}));
+        Close(*window);
+    }
+    // The order is the playlist's own at the next start.
+    auto window = StartWindow();
+    EXPECT_EQ(storedOrder(*window), QStringList({"Beta", "Gamma", "Alpha"}));
+    auto* playlist = static_cast<TPloxaMediaPlayList*>(ItemRegistry->PlaylistList.GetAt(0));
+    playlist->LoadChildren(0);
+    QStringList loaded;
+    for (TPloxaCustomItem* item : playlist->Children.Snapshot())
+        loaded << item->GetDisplayName();
+    EXPECT_EQ(loaded, QStringList({"Beta", "Gamma", "Alpha"}));
+    Close(*window);
+}
+
+TEST(LibraryViewsTest, EveryLibraryCommandIsReachableAt1100Pixels)
+{
+    TempHome home;
+    const QString music = MakeSongs(home);
+    auto window = StartWindow();
+    TNavigator& nav = window->Navigator();
+    TShellActions& actions = window->Actions();
+    LibraryOf(*window).Playlists().AskText = [](const QString&, const QString&, const QString&) {
+        return std::optional<QString>(QStringLiteral("Mix"));
+    };
+    AddAndScan(*window, music);
+    ASSERT_TRUE(WaitFor([&] { return nav.ItemModel()->ValidRows() == 3; }));
+    SelectAllItems(*window);
+    Settle(*window);
+    actions[ECommand::ActCreatePlayList]->trigger();
+    Settle(*window);
+    actions[ECommand::ActMediaLibraryModePlayList]->trigger();
+    nav.SelectItemRow(0);
+    Settle(*window);
+    window->resize(1100, 700);
+    QCoreApplication::processEvents();
+
+    auto* bar = window->findChild<QToolBar*>(QStringLiteral("CommandBar"));
+    ASSERT_TRUE(bar);
+    auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+    ASSERT_TRUE(more);
+    int hidden = 0;
+    for (QAction* action : bar->actions()) {
+        if (!action->isVisible())
+            continue;
+        QWidget* button = bar->widgetForAction(action);
+        const bool onBar = button && button->isVisible() && bar->rect().contains(button->geometry());
+        hidden += onBar ? 0 : 1;
+    }
+    EXPECT_GT(hidden, 0) << "the playlist view has more commands than 1100 pixels hold";
+    EXPECT_TRUE(more->isVisible()) << "the others wait behind the extension button";
+    EXPECT_LE(bar->geometry().right(), window->width());
     Close(*window);
 }

@@ -5,13 +5,18 @@
 #include "items/ploxaradiostation.h"
 #include "playback/currentchannel.h"
 #include "playback/sound/sound.h"
+#include "shell/common/inifile.h"
 #include "shell/common/playercontrol.h"
 #include "shell/common/shellactions.h"
 #include "shell/frmmain.h"
 #include "shell/library/librarycontroller.h"
+#include "shell/player/frmvisualisation.h"
 #include "shell/player/playerpanel.h"
 #include "shell/player/visualbox.h"
 #include "shell/recording/recordingfeature.h"
+#include "shell/recording/recordingoptions.h"
+#include "shell/settings/frmsettings.h"
+#include "shell/settings/settingsfeature.h"
 #include "storage/datamanager.h"
 #include "support/audiofixtures.h"
 #include "support/icystreamserver.h"
@@ -19,6 +24,7 @@
 #include "support/waitfor.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -186,3 +192,85 @@ TEST_F(RecordingWindowTest, CancelledFolderDialogRecordsNothing)
 }
 
 } // namespace
+
+TEST_F(RecordingWindowTest, TheSplitOptionOfTheSettingsGivesOneFilePerSong)
+{
+    Window->Data().SetConfigStr(QStringLiteral("save_radio_folder"), Records.path());
+    Window->SettingsFeature().RunWindow = [](TFrmSettings& settings) {
+        auto* split = settings.findChild<QCheckBox*>("CbxSplitRecording");
+        auto* drop = settings.findChild<QCheckBox*>("CbxDropPartialSongs");
+        EXPECT_FALSE(split->isChecked());
+        EXPECT_FALSE(drop->isEnabled()) << "only a split recording has partial songs";
+        split->setChecked(true);
+        EXPECT_TRUE(drop->isEnabled());
+        return true;
+    };
+    Window->SettingsFeature().OpenSettings();
+    EXPECT_TRUE(ReadRecordingOptions(Window->IniFile()).SplitPerSong);
+    EXPECT_FALSE(ReadRecordingOptions(Window->IniFile()).DropPartialSongs);
+
+    PlayStationWithTitle();
+    Command(ECommand::ActStartRecord2)->trigger();
+    ASSERT_TRUE(Recording->Recorder().IsActive());
+    // The title changes every 1.5 seconds: two finished songs, then stop in the third.
+    ASSERT_TRUE(WaitFor([&] { return Finished.size() >= 2; }, Patience));
+    Command(ECommand::ActStopRecord2)->trigger();
+    ASSERT_TRUE(WaitFor([&] { return Finished.size() >= 3 && !Recording->Recorder().IsActive(); }, Patience));
+    EXPECT_EQ(Errors, QStringList());
+    EXPECT_TRUE(Finished.front().Partial);
+    EXPECT_FALSE(Finished.at(1).Partial);
+    EXPECT_TRUE(Finished.back().Partial);
+    for (const TRecordingResult& song : Finished) {
+        SCOPED_TRACE(song.FileName.toStdString());
+        EXPECT_TRUE(QFileInfo(song.FileName).isFile());
+        EXPECT_TRUE(QFileInfo(song.FileName).fileName().startsWith(QStringLiteral("Band ")));
+    }
+}
+
+TEST_F(RecordingWindowTest, TheSpectrumWindowShowsFiftyBandsAndKeepsItsPlace)
+{
+    PlayStationWithTitle();
+    auto* panel = Window->findChild<TPlayerPanel*>();
+    ASSERT_TRUE(panel);
+    Q_EMIT panel->VisualBox()->DoubleClicked();
+    Q_EMIT panel->VisualBox()->DoubleClicked(); // one window at a time
+    QPointer<TFrmVisualisation> spectrum = panel->SpectrumWindow();
+    ASSERT_TRUE(spectrum);
+    EXPECT_EQ(Window->findChildren<TFrmVisualisation*>().size(), 1);
+    EXPECT_TRUE(spectrum->isVisible());
+    EXPECT_EQ(spectrum->size(), TFrmVisualisation::SmallestSize) << "first opened at its smallest";
+    EXPECT_EQ(spectrum->minimumSize(), TFrmVisualisation::SmallestSize);
+    EXPECT_EQ(spectrum->PBVisualBox()->Spectrum().Bands(), TFrmVisualisation::Bands);
+
+    // The frames go to the window; the panel's box rests.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            panel->DrawSpectrum();
+            return spectrum->PBVisualBox()->Spectrum().MaxLevel() > 0;
+        },
+        Patience));
+    EXPECT_EQ(panel->VisualBox()->Spectrum().MaxLevel(), 0);
+
+    // Enlarged, it covers the work area and the main window steps aside.
+    spectrum->ToggleEnlarged();
+    EXPECT_FALSE(Window->isVisible());
+    spectrum->ToggleEnlarged();
+    EXPECT_TRUE(Window->isVisible());
+    EXPECT_EQ(spectrum->size(), TFrmVisualisation::SmallestSize);
+
+    spectrum->setGeometry(40, 30, 800, 420);
+    QCoreApplication::processEvents();
+    // Stopping starts it afresh.
+    Window->Player().StopPlayback();
+    EXPECT_TRUE(WaitFor([&] { return spectrum->PBVisualBox()->Spectrum().MaxLevel() == 0; }, Patience));
+
+    spectrum->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(spectrum) << "closing frees it";
+    EXPECT_EQ(panel->SpectrumWindow(), nullptr);
+    EXPECT_EQ(Window->IniFile().ReadInteger("Spectrum", "Width", 0), 800);
+    Q_EMIT panel->VisualBox()->DoubleClicked();
+    ASSERT_TRUE(panel->SpectrumWindow());
+    EXPECT_EQ(panel->SpectrumWindow()->size(), QSize(800, 420)) << "opened again where it was left";
+    panel->SpectrumWindow()->close();
+}

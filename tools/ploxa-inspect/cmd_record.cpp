@@ -1,10 +1,12 @@
-// record HOME ADDRESS [--seconds N] [--name NAME]: plays the station through the player thread
-// and records it as the window's record command does: the file grows in the temporary folder,
-// is tagged and moved into the recordings folder ("save_radio_folder" of HOME/ploxa.db, else
-// HOME/RadioRecords), which joins the library and is rescanned. Recording starts once the
-// station plays and lasts N seconds (default 10). Prints
-// {"folder":...,"files":[{"path","artist","title","seconds"}],"added":files the scan listed,
-//  "error":text of a failed start, tag or move}.
+// record HOME ADDRESS [--seconds N] [--name NAME] [--split [--drop-partial]]: plays the station
+// through the player thread and records it as the window's record command does: the file
+// grows in the temporary folder, is tagged and moved into the recordings folder
+// ("save_radio_folder" of HOME/ploxa.db, else HOME/RadioRecords), which joins the library and
+// is rescanned. Recording starts once the station plays and lasts N seconds (default 10).
+// --split saves one file per song, cut at every change of the stream title, as the settings'
+// split option does; --drop-partial deletes the songs caught in the middle. Prints
+// {"folder":...,"files":[{"path","artist","title","seconds","partial"}],"dropped":songs
+//  deleted,"added":files the scan listed,"error":text of a failed start, tag or move}.
 #include "consolehost.h"
 #include "inspectcommand.h"
 #include "userdatabase.h"
@@ -50,8 +52,14 @@ int Record(const QStringList& args)
 {
     QString home, address, name;
     double seconds = 10;
+    bool split = false;
+    bool dropPartial = false;
     for (int i = 0; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--seconds") && i + 1 < args.size())
+        if (args[i] == QLatin1String("--split"))
+            split = true;
+        else if (args[i] == QLatin1String("--drop-partial"))
+            dropPartial = true;
+        else if (args[i] == QLatin1String("--seconds") && i + 1 < args.size())
             seconds = args[++i].toDouble();
         else if (args[i] == QLatin1String("--name") && i + 1 < args.size())
             name = args[++i];
@@ -62,8 +70,9 @@ int Record(const QStringList& args)
         else
             address.clear();
     }
-    if (home.isEmpty() || address.isEmpty() || seconds <= 0) {
-        QTextStream(stderr) << "usage: ploxa-inspect record HOME ADDRESS [--seconds N] [--name NAME]\n";
+    if (home.isEmpty() || address.isEmpty() || seconds <= 0 || (dropPartial && !split)) {
+        QTextStream(stderr) << "usage: ploxa-inspect record HOME ADDRESS [--seconds N] [--name NAME] "
+                               "[--split [--drop-partial]]\n";
         return 2;
     }
     if (name.isEmpty())
@@ -128,6 +137,8 @@ int Record(const QStringList& args)
             const TRecordingTitle title = RecordingTitleOf(name, streamTitle);
             session.Artist = title.Artist;
             session.Title = title.Title;
+            if (split)
+                recorder.SetSongSplit(TSongSplit{name, TempFolder(), folder, dropPartial});
             error = recorder.Start(CurrentChannel(), session);
             PumpUntil([&] { return bool(host.Ended); }, int(seconds * 1000));
             // A station that dropped has already ended the recording through its channel.
@@ -141,13 +152,19 @@ int Record(const QStringList& args)
         Sound::FlushCallbacks();
 
         QJsonArray files;
+        int dropped = 0;
         {
             std::lock_guard lock(mutex);
             for (const TRecordingResult& result : results) {
+                if (result.Dropped) {
+                    ++dropped;
+                    continue;
+                }
                 files.append(QJsonObject{{"path", result.FileName},
                                          {"artist", result.Session.Artist},
                                          {"title", result.Session.Title},
-                                         {"seconds", std::round(result.Seconds * 100) / 100}});
+                                         {"seconds", std::round(result.Seconds * 100) / 100},
+                                         {"partial", result.Partial}});
                 if (!result.Error.isEmpty())
                     error = result.Error;
             }
@@ -159,6 +176,7 @@ int Record(const QStringList& args)
         }
         scanner.Terminate();
         report["files"] = files;
+        report["dropped"] = dropped;
         report["added"] = library.Counts().FilesAdded;
         report["error"] = error;
         out << QJsonDocument(report).toJson(QJsonDocument::Compact) << "\n";
@@ -167,8 +185,10 @@ int Record(const QStringList& args)
     });
 }
 
-const TInspectCommand command("record",
-                              "HOME ADDRESS [--seconds N] [--name NAME]   record a station into the "
-                              "recordings folder of HOME/ploxa.db, print the finished files",
-                              Record);
+const TInspectCommand
+    command("record",
+            "HOME ADDRESS [--seconds N] [--name NAME] [--split [--drop-partial]]   record a "
+            "station into the recordings folder of HOME/ploxa.db (one file per song with "
+            "--split), print the finished files",
+            Record);
 } // namespace

@@ -1,5 +1,7 @@
 #include "shell/common/backgroundworkers.h"
 
+#include "library/lookupendpoints.h"
+
 namespace {
 std::unique_ptr<TDownloadManager> MakeManager(const QString& folder, int workers, EThreadPriority priority,
                                               bool sync)
@@ -25,6 +27,12 @@ TBackgroundWorkers::TBackgroundWorkers(const QString& tempFolder)
     EnclosureDownloadManager = MakeManager(tempFolder, 5, low, true);
     CoverDownloadManager = MakeManager(tempFolder, 1, low, true);
     LyricsDownloadManager = MakeManager(tempFolder, 1, low, true);
+    // The cover and lyrics services want to know who asks.
+    for (TDownloadManager* lookup : {CoverDownloadManager.get(), LyricsDownloadManager.get()}) {
+        THttpSettings http = lookup->HttpSettings();
+        http.UserAgent = LookupUserAgent();
+        lookup->SetHttpSettings(http);
+    }
     BookDownloadManager = MakeManager(tempFolder, 1, low, true);
     BookSearchDownloadManager = MakeManager(tempFolder, 1, low, true);
     // The feed completions parse and store on the worker itself.

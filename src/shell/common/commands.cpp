@@ -51,6 +51,8 @@ constexpr TCommandDef Defs[] = {
     {ECommand::ActDeleteFromPlayList, "ActDeleteFromPlayList", UI_TEXT("Remove from playlist"), "delete"},
     {ECommand::ActExportPlayList, "ActExportPlayList", UI_TEXT("Export"), "export"},
     {ECommand::ActImportPlayList, "ActImportPlayList", UI_TEXT("Import"), "import"},
+    {ECommand::ActMoveUpInPlayList, "ActMoveUpInPlayList", UI_TEXT("Move up"), "move-up"},
+    {ECommand::ActMoveDownInPlayList, "ActMoveDownInPlayList", UI_TEXT("Move down"), "move-down"},
     {ECommand::ActMediaLibraryRefresh, "ActMediaLibraryRefresh", UI_TEXT("Rescan"), "refresh"},
     {ECommand::ActMediaLibraryModeTree, "ActMediaLibraryModeTree", UI_TEXT("Folders"), "folder"},
     {ECommand::ActMediaLibraryModeArtist, "ActMediaLibraryModeArtist", UI_TEXT("Artists"), "author"},

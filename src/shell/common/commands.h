@@ -47,6 +47,8 @@ enum class ECommand
     ActDeleteFromPlayList,
     ActExportPlayList,
     ActImportPlayList,
+    ActMoveUpInPlayList,
+    ActMoveDownInPlayList,
     ActMediaLibraryRefresh,
     ActMediaLibraryModeTree,
     ActMediaLibraryModeArtist,

@@ -45,6 +45,8 @@ const std::vector<ECommand> ModeCommands = {
     C::ActDeleteFromPlayList,
     C::ActExportPlayList,
     C::ActImportPlayList,
+    C::ActMoveUpInPlayList,
+    C::ActMoveDownInPlayList,
     C::ActMediaLibraryRefresh,
     C::ActMediaLibraryModeTree,
     C::ActMediaLibraryModeArtist,
@@ -152,6 +154,7 @@ TCommandFlags TCommandStates::Compute(const TCommandContext& c)
         v[C::ActDeleteFromPlayList] = playlists && hasS && Is(c.CategoryKind, EItemKind::MediaPlayList);
         v[C::ActExportPlayList] = playlists && Is(c.CategoryKind, EItemKind::MediaPlayList);
         v[C::ActImportPlayList] = playlists;
+        v[C::ActMoveUpInPlayList] = v[C::ActMoveDownInPlayList] = v[C::ActDeleteFromPlayList];
         v[C::ActMediaLibraryRefresh] = tree;
         v[C::ActMediaLibraryModeTree] = c.AnyMediaFile;
         v[C::ActMediaLibraryModeArtist] = c.AnyArtist;

@@ -78,6 +78,8 @@ const std::vector<ECommand>& TShellActions::BarCommands()
         C::ActDeleteSite,
         C::ActDeleteMediaFolder,
         C::ActDeleteFromPlayList,
+        C::ActMoveUpInPlayList,
+        C::ActMoveDownInPlayList,
         C::ActDeleteBook,
         C::ActDeleteBookFolder,
         C::ActAddToFavorites,

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QSplitter>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -59,8 +60,13 @@ TMainWidgets BuildMainWidgets(QWidget& window)
                        "230); padding: 3px 6px; "
                        "spacing: 2px; } QToolButton { padding: 3px 6px; border-radius: 3px; } "
                        "QToolButton:hover { background: rgb(229, 236, 246); } "
-                       "QToolButton:checked { background: rgb(208, 222, 244); }"));
+                       "QToolButton:checked { background: rgb(208, 222, 244); } "
+                       // The extension button is only 12 pixels wide: padding would hide its arrow.
+                       "QToolBarExtension { padding: 0px; }"));
     bodyLayout->addWidget(w.CommandBar);
+    // Commands that do not fit the width wait behind the bar's extension button.
+    if (auto* more = w.CommandBar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+        more->setToolTip(Translate(QStringLiteral("More commands")));
 
     auto* lists = Panel(body, QStringLiteral("PnlLists"));
     auto* listsLayout = new QHBoxLayout(lists);

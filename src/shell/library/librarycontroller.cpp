@@ -5,6 +5,8 @@
 #include "items/ploxamediafolder.h"
 #include "items/ploxaobjects.h"
 #include "library/medialibrary.h"
+#include "library/medialookup.h"
+#include "shell/common/backgroundworkers.h"
 #include "shell/common/foreachselected.h"
 #include "shell/common/itemdeleter.h"
 #include "shell/common/playercontrol.h"
@@ -52,6 +54,8 @@ TLibraryController::TLibraryController(const TShellContext& context, QTimer& sta
     : TShellFeature(parent), Ctx(context), RestoreWindow(std::move(restoreWindow)),
       FolderSyncThread(std::make_unique<TMediaFolderSyncThread>(context.Db)),
       MediaLibrary(std::make_unique<TMediaLibrary>(context.Db, *FolderSyncThread)),
+      CoverAndLyrics(std::make_unique<TMediaLookup>(*context.Workers.CoverDownloadManager,
+                                                    *context.Workers.LyricsDownloadManager)),
       ViewSwitch(new TLibraryViews(context, this)), PlaylistCommands(new TPlaylistCommands(context, this)),
       TagEdit(new TTagEditCommand(context, this))
 {
@@ -60,6 +64,10 @@ TLibraryController::TLibraryController(const TShellContext& context, QTimer& sta
             &Ctx.Window, Translate(QStringLiteral("Please select folder")), startFolder);
     };
     WireLibrary();
+    CoverAndLyrics->FileChanged = [this](TPloxaMediaFile& file) {
+        if (Ctx.Nav.SelectedItem() == &file && RequestDescription)
+            RequestDescription();
+    };
     Ctx.Nav.ShowLibraryItem = [this](TPloxaCustomItem* item) { return ViewSwitch->ShowInLibrary(item); };
     // A double click (or Enter) on a folder with folders below it opens or closes it.
     connect(&Ctx.Nav, &TNavigator::CategoryActivated, this, [this](TPloxaCustomItem* category) {
@@ -122,6 +130,12 @@ void TLibraryController::RegisterCommands(TShellActions& actions)
     ViewSwitch->RegisterCommands(actions);
     PlaylistCommands->RegisterCommands(actions);
     TagEdit->RegisterCommands(actions);
+}
+
+void TLibraryController::StartMediaSearches(TPloxaCustomItem* item)
+{
+    if (!Stopped && item && item->Kind() == EItemKind::MediaFile)
+        CoverAndLyrics->LookupCoverAndLyrics(*static_cast<TPloxaMediaFile*>(item));
 }
 
 void TLibraryController::FirstShow()

@@ -3,7 +3,8 @@
 // (TMediaLibrary), the add, rescan and delete commands, the views (TLibraryViews), the
 // playlists (TPlaylistCommands), the tag editors (TTagEditCommand), the scan status in the
 // status bar, folders that vanished from disk, folders handed over by the command line or a
-// later start, and opening and closing folders of the tree. The start-up timer resumes the
+// later start, opening and closing folders of the tree, and the cover and lyrics searches of
+// the file whose page is shown. The start-up timer resumes the
 // scanner; adding or rescanning resumes it earlier.
 //
 // UI thread. The scanner stops at Shutdown, before the window's workers; its reports never
@@ -18,6 +19,7 @@
 class QTimer;
 class TMediaFolderSyncThread;
 class TMediaLibrary;
+class TMediaLookup;
 class TPloxaCustomMediaFolder;
 class TLibraryViews;
 class TPlaylistCommands;
@@ -66,6 +68,11 @@ public:
     // Scans the folder before the rest of the queue, so a new recording shows up at once.
     void RescanFolder(int folderId, const QString& path);
 
+    // Starts the cover and lyrics searches of a media file that are due (its page is shown).
+    void StartMediaSearches(TPloxaCustomItem* item);
+    // Redraws the description page later (the window's 500 ms description timer).
+    std::function<void()> RequestDescription;
+
     // The folder dialog: the chosen folder, or empty when cancelled (tests answer it).
     std::function<QString(const QString& startFolder)> ChooseFolder;
 
@@ -74,6 +81,7 @@ public:
     TLibraryViews& Views() const { return *ViewSwitch; }
     TPlaylistCommands& Playlists() const { return *PlaylistCommands; }
     TTagEditCommand& TagEditor() const { return *TagEdit; }
+    TMediaLookup& Lookup() const { return *CoverAndLyrics; }
 
 private:
     // AddFolder's work: the folder's row id, -1 when it could not be added.
@@ -88,6 +96,7 @@ private:
     std::function<void()> RestoreWindow;
     std::unique_ptr<TMediaFolderSyncThread> FolderSyncThread;
     std::unique_ptr<TMediaLibrary> MediaLibrary;
+    std::unique_ptr<TMediaLookup> CoverAndLyrics;
     TLibraryViews* ViewSwitch;
     TPlaylistCommands* PlaylistCommands;
     TTagEditCommand* TagEdit;

@@ -5,6 +5,7 @@
 #include "items/ploxamediaplaylist.h"
 #include "items/ploxaobjects.h"
 #include "library/playlistfiles.h"
+#include "library/playlistorder.h"
 #include "shell/common/foreachselected.h"
 #include "shell/common/playercontrol.h"
 #include "shell/common/shellactions.h"
@@ -89,6 +90,8 @@ void TPlaylistCommands::RegisterCommands(TShellActions& actions)
     actions.SetHandler(ECommand::ActAddSongToNewPlayList, [this] { ActAddSongToNewPlayListExecute(); });
     actions.SetHandler(ECommand::ActExportPlayList, [this] { ActExportPlayListExecute(); });
     actions.SetHandler(ECommand::ActImportPlayList, [this] { ActImportPlayListExecute(); });
+    actions.SetHandler(ECommand::ActMoveUpInPlayList, [this] { ActMoveUpInPlayListExecute(); });
+    actions.SetHandler(ECommand::ActMoveDownInPlayList, [this] { ActMoveDownInPlayListExecute(); });
 }
 
 QList<TPloxaMediaFile*> TPlaylistCommands::SelectedFiles() const
@@ -261,6 +264,43 @@ void TPlaylistCommands::ActDeleteFromPlayListExecute()
     for (TPloxaMediaFile* file : removed)
         playlist->Children.Remove(file);
     Ctx.Nav.RenderCategories(id);
+    Ctx.UpdateActions();
+}
+
+void TPlaylistCommands::MoveSelected(bool up)
+{
+    TPloxaMediaPlayList* playlist = AsPlaylist(Ctx.Nav.SelectedCategory());
+    const QList<TPloxaMediaFile*> files = SelectedFiles();
+    if (!playlist || files.isEmpty())
+        return;
+    const QList<TPloxaCustomItem*> shown = playlist->Children.Snapshot();
+    QList<int> order;
+    for (const TPloxaCustomItem* item : shown)
+        order.append(item->Id);
+    QSet<int> chosen;
+    for (const TPloxaMediaFile* file : files)
+        chosen.insert(file->Id);
+    const QList<int> moved = MoveChosen(order, chosen, up);
+    if (moved == order)
+        return;
+    try {
+        Ctx.Db.ReorderPlaylistFiles(playlist->Id, moved);
+    } catch (const std::exception& error) {
+        Ctx.ShowError(ErrorText(error));
+        return;
+    }
+    // The list follows the stored order: every shown file leaves and joins again in turn.
+    QList<TPloxaCustomItem*> selected;
+    for (int id : moved)
+        for (TPloxaCustomItem* item : shown)
+            if (item->Id == id) {
+                playlist->Children.Remove(item);
+                playlist->Children.Add(item);
+                if (chosen.contains(id))
+                    selected.append(item);
+            }
+    Ctx.Nav.RenderItems();
+    Ctx.Nav.SelectItems(selected);
     Ctx.UpdateActions();
 }
 

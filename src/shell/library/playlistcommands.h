@@ -2,7 +2,7 @@
 // The playlist commands of the media library: create a playlist from the selected files, add
 // the selected files to a playlist, rename a playlist, remove files from it, add the playing
 // song to a playlist or a new one (the tray menu), export a playlist as M3U and import an M3U
-// or PLS file as a playlist. Deleting a playlist is the library's
+// or PLS file as a playlist, and move songs up or down in a playlist. Deleting a playlist is the library's
 // delete command in the playlist view. UI thread; the links are written by the storage
 // operations, several at once inside one transaction.
 #include <QList>
@@ -37,6 +37,9 @@ public:
     // library's songs it lists.
     void ActExportPlayListExecute();
     void ActImportPlayListExecute();
+    // The selected files one place up or down in the selected playlist, stored at once.
+    void ActMoveUpInPlayListExecute() { MoveSelected(true); }
+    void ActMoveDownInPlayListExecute() { MoveSelected(false); }
 
     // A line of text from the user: the answer, or nothing when cancelled (tests answer it).
     std::function<std::optional<QString>(const QString& title, const QString& prompt, const QString& text)>
@@ -58,6 +61,7 @@ private:
     TPloxaMediaFile* PlayingFile() const;
     // The playlist's changes reach the window: its row, and its files when it is shown.
     void ShowChanged(TPloxaMediaPlayList* playlist);
+    void MoveSelected(bool up);
 
     const TShellContext& Ctx;
 };

@@ -297,6 +297,24 @@ void TNavigator::SelectCategoryRow(int row)
     CategorySelected();
 }
 
+void TNavigator::SelectItems(const QList<TPloxaCustomItem*>& items)
+{
+    bool first = true;
+    SelectingRow = true;
+    for (TPloxaCustomItem* item : items) {
+        const int row = ItemRows->RowOf(item);
+        if (row < 0)
+            continue;
+        if (first)
+            W.Items->SetCurrentRow(row);
+        else
+            W.Items->selectionModel()->select(ItemRows->index(row, 0), QItemSelectionModel::Select);
+        first = false;
+    }
+    SelectingRow = false;
+    ItemSelectedSteps();
+}
+
 void TNavigator::SelectItemRow(int row)
 {
     SelectingRow = true;

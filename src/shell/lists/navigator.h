@@ -66,6 +66,8 @@ public:
     TPloxaCustomItem* SelectedItem() const;
     void SelectCategoryRow(int row);
     void SelectItemRow(int row);
+    // Selects the rows of these items (the first becomes the current row); others are skipped.
+    void SelectItems(const QList<TPloxaCustomItem*>& items);
     TListSelection CategorySelection() const;
     TListSelection ItemSelection() const;
     void RepaintCategories();

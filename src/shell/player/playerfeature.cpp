@@ -11,10 +11,12 @@
 #include "shell/frame/traycontroller.h"
 #include "shell/lists/navigator.h"
 #include "shell/player/frmplayervolume.h"
+#include "shell/player/frmvisualisation.h"
 #include "shell/player/mediakeys.h"
 #include "shell/player/mpris/mprisservice.h"
 #include "shell/player/playercontroller.h"
 #include "shell/player/playerpanel.h"
+#include "shell/player/visualbox.h"
 #include "util/openargument.h"
 
 #include <QBoxLayout>
@@ -97,6 +99,11 @@ TPlayerFeature::TPlayerFeature(const TShellContext& context, TPlayerController& 
     if (Parts.Tray)
         connect(Parts.Tray, &TTrayController::ClickedOnce, this, &TPlayerFeature::ToggleVolumePopup);
     connect(Parts.Timers.TimerVisualisation, &QTimer::timeout, panel, &TPlayerPanel::DrawSpectrum);
+    connect(panel->VisualBox(), &TVisualBox::DoubleClicked, this, [this, panel] {
+        TFrmVisualisation* spectrum = panel->OpenSpectrumWindow(Ctx.Ini);
+        // While the spectrum covers the screen, the main window steps aside.
+        spectrum->OnEnlarged = [this](bool enlarged) { Ctx.Window.setVisible(!enlarged); };
+    });
     // The visualisation timer (and with it the stall watch) runs while the panel shows.
     connect(&Controller, &TPlayerController::PanelRefreshed, this, [this](const TPlayerPanelState& state) {
         QTimer* timer = Parts.Timers.TimerVisualisation;

@@ -2,6 +2,7 @@
 
 #include "playback/currentchannel.h"
 #include "shell/common/shellactions.h"
+#include "shell/player/frmvisualisation.h"
 #include "shell/player/statusline.h"
 #include "shell/player/visualbox.h"
 #include "util/translate.h"
@@ -89,8 +90,11 @@ TPlayerPanel::TPlayerPanel(TPlayerController& controller, TShellActions& actions
     connect(&Controller, &TPlayerController::SongLineShown, LblSongName, &QLabel::setText);
     connect(&Controller, &TPlayerController::VolumeChanged, this, &TPlayerPanel::ShowVolume);
     connect(&Controller, &TPlayerController::PlayerChanged, this, [this] {
-        if (!Controller.CurrentItem())
-            PBVisualBox->Reset();
+        if (Controller.CurrentItem())
+            return;
+        PBVisualBox->Reset();
+        if (FrmVisualisation)
+            FrmVisualisation->PBVisualBox()->Reset();
     });
     Controller.Hooks.FitsSongLabel = [this](const QString& line) {
         return LblSongName->fontMetrics().horizontalAdvance(line) <= LblSongName->width();
@@ -116,7 +120,23 @@ void TPlayerPanel::DrawSpectrum()
         return;
     Sound::TFftData magnitudes{};
     if (Sound::ChannelGetFft(CurrentChannel(), magnitudes))
-        PBVisualBox->Draw(magnitudes);
+        (FrmVisualisation ? FrmVisualisation->PBVisualBox() : PBVisualBox)->Draw(magnitudes);
+}
+
+TFrmVisualisation* TPlayerPanel::SpectrumWindow() const
+{
+    return FrmVisualisation;
+}
+
+TFrmVisualisation* TPlayerPanel::OpenSpectrumWindow(TIniFile& ini)
+{
+    if (FrmVisualisation)
+        return FrmVisualisation;
+    FrmVisualisation = new TFrmVisualisation(ini, window());
+    PBVisualBox->Reset();
+    connect(FrmVisualisation, &QObject::destroyed, PBVisualBox, &TVisualBox::Reset);
+    FrmVisualisation->show();
+    return FrmVisualisation;
 }
 
 void TPlayerPanel::ShowVolume(int volume)

@@ -7,6 +7,7 @@
 // UI thread; a child of the main window, which owns the controller it shows.
 #include "shell/player/playercontroller.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
@@ -14,6 +15,8 @@ class QProgressBar;
 class QSlider;
 class QToolBar;
 class QToolButton;
+class TFrmVisualisation;
+class TIniFile;
 class TShellActions;
 class TVisualBox;
 
@@ -29,8 +32,13 @@ public:
     QToolButton* MuteButton() const { return ImgMute; }
     TVisualBox* VisualBox() const { return PBVisualBox; }
 
-    // The visualisation timer's frame: the spectrum of what plays now.
+    // The visualisation timer's frame: the spectrum of what plays now, in the spectrum window
+    // while it is open, else in the panel's box.
     void DrawSpectrum();
+    // Opens the spectrum window unless one is open (a double click on the box); both boxes
+    // start afresh whenever it opens or closes.
+    TFrmVisualisation* OpenSpectrumWindow(TIniFile& ini);
+    TFrmVisualisation* SpectrumWindow() const;
 
     // "jump to %d%%" for a cursor at x over the progress bar.
     QString SeekHint(int x) const;
@@ -53,5 +61,6 @@ private:
     QSlider* ImgVolumeLine = nullptr;
     QToolButton* ImgMute = nullptr;
     TVisualBox* PBVisualBox = nullptr;
+    QPointer<TFrmVisualisation> FrmVisualisation;
     bool Muted = false;
 };

@@ -59,6 +59,12 @@ void TVisualBox::Render(bool hasSound)
     }
 }
 
+void TVisualBox::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QWidget::mouseDoubleClickEvent(event);
+    Q_EMIT DoubleClicked();
+}
+
 void TVisualBox::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

@@ -22,13 +22,20 @@ public:
 
     // Draws one frame of the lowest bands of the FFT magnitudes.
     void Draw(const Sound::TFftData& magnitudes);
+    // How many of the lowest bands are drawn (20 in the panel, 50 in the spectrum window); a
+    // change restarts heights and scale.
+    void SetBands(int bands) { Bars.SetBands(bands); }
     // Empties the box and restarts heights and scale (playback stopped).
     void Reset();
     const TSpectrum& Spectrum() const { return Bars; }
     const QImage& BackBuffer() const { return Buffer; }
 
+Q_SIGNALS:
+    void DoubleClicked();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     // Sizes the back buffer to the box and restarts the heights.

@@ -7,6 +7,7 @@
 #include "shell/common/shellactions.h"
 #include "shell/common/shellcontext.h"
 #include "shell/library/librarycontroller.h"
+#include "shell/recording/recordingoptions.h"
 #include "storage/datamanager.h"
 #include "util/translate.h"
 
@@ -109,6 +110,11 @@ void TRecordingFeature::ActStartRecordExecute()
     const TRecordingTitle title = RecordingTitleOf(station->Name, streamTitle);
     session.Artist = title.Artist;
     session.Title = title.Title;
+    const TRecordingOptions options = ReadRecordingOptions(Ctx.Ini);
+    std::optional<TSongSplit> split;
+    if (options.SplitPerSong)
+        split = TSongSplit{station->Name, Ctx.Folders.TempFolder, folder, options.DropPartialSongs};
+    StreamRecorder.SetSongSplit(split);
     const QString error = StreamRecorder.Start(channel, session);
     if (!error.isEmpty())
         Ctx.ShowError(error);
@@ -123,6 +129,11 @@ void TRecordingFeature::ActStopRecordExecute()
 
 void TRecordingFeature::Finished(const TRecordingResult& result)
 {
+    if (result.Dropped) {
+        // A song caught in the middle, deleted as the settings ask: nothing new to list.
+        Q_EMIT RecordingFinished(result);
+        return;
+    }
     if (!result.Error.isEmpty())
         Ctx.ShowError(result.Error);
     else if (Ctx.ShowStatus)

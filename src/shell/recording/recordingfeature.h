@@ -3,7 +3,9 @@
 // Ctrl+R and Ctrl+Shift+R), the recordings folder ("save_radio_folder", asked for with a
 // folder dialog the first time), the folder's place in the media library, and the rescan that
 // lists each finished recording there. Stopping playback or playing another item ends a
-// recording through the encoder's notification, so it is finished the same way.
+// recording through the encoder's notification, so it is finished the same way. With the
+// settings' split option each song of the stream becomes a file of its own
+// (shell/recording/recordingoptions.h).
 //
 // UI thread; the recorder finishes on the sound layer's callback thread and hands the result
 // back here.

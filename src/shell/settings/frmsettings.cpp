@@ -162,6 +162,15 @@ void TFrmSettings::BuildControls(const QStringList& languages)
         PickFolder(EdtRadioRecords, T("Please select where do you want to store recorded audio"), false);
     });
     folderForm->addRow(T("Folder for storing recorded radio"), FolderRow(EdtRadioRecords, {btnFolder}));
+    CbxSplitRecording = Check("CbxSplitRecording", "Save every song of a recording as a file of its own",
+                              Initial.SplitRecordingPerSong);
+    CbxDropPartialSongs =
+        Check("CbxDropPartialSongs", "Delete the songs recorded only in part (the first and the last)",
+              Initial.DropPartialSongs);
+    CbxDropPartialSongs->setEnabled(Initial.SplitRecordingPerSong);
+    connect(CbxSplitRecording, &QCheckBox::toggled, CbxDropPartialSongs, &QWidget::setEnabled);
+    folderForm->addRow(QString(), CbxSplitRecording);
+    folderForm->addRow(QString(), CbxDropPartialSongs);
 
     EdtCacheFolder = Named(new QLineEdit(Initial.CacheFolder), "edtCacheFolder");
     auto* btnCacheFolder = Named(new QPushButton(QStringLiteral("…")), "btnCacheFolder");
@@ -259,6 +268,8 @@ TSettingsValues TFrmSettings::Values() const
     values.DescriptionTitleFont = ChosenFamily(CmbDescriptionTitle, Initial.DescriptionTitleFont);
     values.DescriptionBodyFont = ChosenFamily(CmbDescriptionBody, Initial.DescriptionBodyFont);
     values.RadioRecordsFolder = EdtRadioRecords->text();
+    values.SplitRecordingPerSong = CbxSplitRecording->isChecked();
+    values.DropPartialSongs = CbxDropPartialSongs->isChecked();
     values.CacheFolder = EdtCacheFolder->text();
     values.MediaContentFolder = EdtMediaContentFolder->text();
     return values;

@@ -48,6 +48,8 @@ private:
     QCheckBox* CbxTrayNotification = nullptr;
     QCheckBox* CbxCloseConfirmation = nullptr;
     QLabel* LblHotKeys = nullptr;
+    QCheckBox* CbxSplitRecording = nullptr;
+    QCheckBox* CbxDropPartialSongs = nullptr;
     QComboBox* CmbUILanguage = nullptr;
     QFontComboBox* CmbCategoriesFont = nullptr;
     QFontComboBox* CmbItemsFont = nullptr;

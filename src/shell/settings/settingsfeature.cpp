@@ -3,6 +3,7 @@
 #include "platform/autostart.h"
 #include "shell/common/shellcontext.h"
 #include "shell/frame/captionbar.h"
+#include "shell/recording/recordingoptions.h"
 #include "shell/settings/frmsettings.h"
 #include "storage/datamanager.h"
 #include "util/folders.h"
@@ -27,9 +28,12 @@ void TSettingsFeature::RegisterCommands(TShellActions& actions)
 
 void TSettingsFeature::OpenSettings()
 {
-    const TSettingsValues before =
+    TSettingsValues before =
         ReadSettingsValues(Ctx.Db, HomeFolder() + QStringLiteral("imagecache/"),
                            HomeFolder() + QStringLiteral("mediacache/"), IsAutoStart(Executable));
+    const TRecordingOptions recording = ReadRecordingOptions(Ctx.Ini);
+    before.SplitRecordingPerSong = recording.SplitPerSong;
+    before.DropPartialSongs = recording.DropPartialSongs;
     TFrmSettings window(before, Hooks.Languages ? Hooks.Languages() : QStringList(), &Ctx.Window);
     window.ShowHotKeyScope(Hooks.HotKeysEverywhere && Hooks.HotKeysEverywhere());
     if (!RunWindow(window))
@@ -40,6 +44,7 @@ void TSettingsFeature::OpenSettings()
 void TSettingsFeature::Save(const TSettingsValues& before, const TSettingsValues& after)
 {
     SaveSettingsValues(Ctx.Db, before, after);
+    WriteRecordingOptions(Ctx.Ini, {after.SplitRecordingPerSong, after.DropPartialSongs});
     if (before.AutoStart != after.AutoStart && !SetAutoStart(after.AutoStart, Executable))
         Ctx.ShowError(Translate(QStringLiteral("Can not change the start with the desktop session.")));
     if (Hooks.Applied)

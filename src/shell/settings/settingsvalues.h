@@ -21,6 +21,9 @@ struct TSettingsValues
     QString RadioRecordsFolder;
     QString CacheFolder;
     QString MediaContentFolder;
+    // The caller's, like AutoStart: they live in the INI file (shell/recording/recordingoptions.h).
+    bool SplitRecordingPerSong = false;
+    bool DropPartialSongs = false;
 
     friend bool operator==(const TSettingsValues&, const TSettingsValues&) = default;
 };

@@ -167,6 +167,7 @@ struct TStartResult
 {
     double Seconds = 0;
     double ShownSeconds = 0; // constructed, shown and its first events handled
+    double ModeSeconds = 0;  // the lists of the mode the window opens in filled
     long ResidentKb = 0;
     int Stations = 0;
     int MediaFiles = 0;
@@ -188,7 +189,10 @@ TStartResult StartOnce(const TBenchHome& home)
     // milliseconds; a busy loop here would take a core from the loaders.
     QEventLoop wait;
     QTimer check;
-    QObject::connect(&check, &QTimer::timeout, &wait, [&wait] {
+    double modeFilled = 0;
+    QObject::connect(&check, &QTimer::timeout, &wait, [&] {
+        if (modeFilled == 0 && ItemRegistry && AllLoaded(ItemRegistry->RadioCategoryList))
+            modeFilled = double(timer.nsecsElapsed()) / 1e9;
         if (ListsFilled())
             wait.quit();
     });
@@ -200,6 +204,7 @@ TStartResult StartOnce(const TBenchHome& home)
     TStartResult result;
     result.Seconds = double(timer.nsecsElapsed()) / 1e9;
     result.ShownSeconds = shown;
+    result.ModeSeconds = modeFilled > 0 ? modeFilled : result.Seconds;
     result.ResidentKb = ResidentKilobytes();
     result.Stations = ItemRegistry->RadioStationList.Count();
     result.MediaFiles = ItemRegistry->MediaFileList.Count();
@@ -214,8 +219,10 @@ double EmptySeconds = 0;
 double LargeSeconds = 0;
 double EmptyShown = 0;
 double LargeShown = 0;
+double EmptyMode = 0;
+double LargeMode = 0;
 
-void Run(benchmark::State& state, const TBenchHome& home, double& best, double& bestShown)
+void Run(benchmark::State& state, const TBenchHome& home, double& best, double& bestShown, double& bestMode)
 {
     StartOnce(home); // the first start warms the file cache and loads Qt's plugins
     TStartResult last;
@@ -226,6 +233,8 @@ void Run(benchmark::State& state, const TBenchHome& home, double& best, double& 
             best = last.Seconds;
         if (bestShown == 0 || last.ShownSeconds < bestShown)
             bestShown = last.ShownSeconds;
+        if (bestMode == 0 || last.ModeSeconds < bestMode)
+            bestMode = last.ModeSeconds;
     }
     state.counters["resident_MB"] = double(last.ResidentKb) / 1024.0;
     state.counters["stations"] = last.Stations;
@@ -234,12 +243,12 @@ void Run(benchmark::State& state, const TBenchHome& home, double& best, double& 
 
 void BM_StartEmptyHome(benchmark::State& state)
 {
-    Run(state, *EmptyHome, EmptySeconds, EmptyShown);
+    Run(state, *EmptyHome, EmptySeconds, EmptyShown, EmptyMode);
 }
 
 void BM_StartLargeHome(benchmark::State& state)
 {
-    Run(state, *LargeHome, LargeSeconds, LargeShown);
+    Run(state, *LargeHome, LargeSeconds, LargeShown, LargeMode);
 }
 
 } // namespace
@@ -258,10 +267,11 @@ int main(int argc, char** argv)
     if (EmptySeconds > 0 && LargeSeconds > 0)
         std::printf(
             "\nwindow shown, best of each: empty home %.0f ms, large home %.0f ms (%.2fx)\n"
+            "its mode's lists filled, best of each: empty home %.0f ms, large home %.0f ms (%.2fx)\n"
             "start to lists filled, best of each: empty home %.0f ms, large home %.0f ms (target at most "
             "1.5x)\nratio %.2f\n",
-            EmptyShown * 1000, LargeShown * 1000, LargeShown / EmptyShown, EmptySeconds * 1000,
-            LargeSeconds * 1000, LargeSeconds / EmptySeconds);
+            EmptyShown * 1000, LargeShown * 1000, LargeShown / EmptyShown, EmptyMode * 1000, LargeMode * 1000,
+            LargeMode / EmptyMode, EmptySeconds * 1000, LargeSeconds * 1000, LargeSeconds / EmptySeconds);
     LargeHome.reset();
     EmptyHome.reset();
     benchmark::Shutdown();

@@ -73,7 +73,9 @@ public:
     QString Description;
     QString Url;
     QString ImageUrl;
-    TPloxaItemsList Children;
+    // Not indexed by id: nothing looks children up by id often, and a media file joins up to
+    // nine children lists (its folder and the view nodes) as it loads.
+    TPloxaItemsList Children{false};
     int Id = 0;
     // 0 children not loaded, 1 partly loaded, 2 completely loaded.
     std::atomic<int> LoadState{0};

@@ -47,11 +47,24 @@ int TPloxaMediaFolder::LoadChildren(int)
     TDataManager& db = registry.DataManager();
     int count = 0;
     const bool treePresent = TreeIsPresent();
+    // One listing of the folder answers for its own files: a stat per file costs more than
+    // building the item when thousands load at start.
+    QSet<QString> present;
+    QString folder = FolderPath;
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    const bool listed = NativeFolderEntryNames(folder, present);
+    const auto exists = [&](const QString& path) {
+        const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+        if (listed && slash + 1 == folder.size() && path.startsWith(folder))
+            return present.contains(path.mid(slash + 1));
+        return NativePathExists(path);
+    };
     QList<TSqlParams> vanished;
     for (TRowSet row = db.OpenQuery(
              QStringLiteral("SELECT fil.*  FROM ploxa_media_file fil WHERE fil.folder_id = ?"), {Id});
          !row.Eof(); row.Next()) {
-        if (NativePathExists(row.FieldStr("name")))
+        if (exists(row.FieldStr("name")))
             count += AddChildOnce(Children, FindOrLoadItem<TPloxaMediaFile>(registry.MediaFileList, row));
         else if (treePresent)
             vanished.append(TSqlParams{row.FieldInt("id")});

@@ -56,8 +56,10 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTimer>
+
 #include <QToolBar>
 #include <QUrl>
+#include <algorithm>
 
 namespace {
 const QString AppTitle = QStringLiteral("Ploxa");
@@ -448,9 +450,33 @@ void TFrmMain::FirstShow()
     Nav->State().Restore(
         mode, Ini->ReadInteger(QStringLiteral("General"), QStringLiteral("LastSelectedCategory"), 0));
     Nav->ChangeWorkMode(mode, Nav->State().LastCategoryId());
-    Background->ResumeAtFirstShow();
+    StartLoaders(mode);
     for (TShellFeature* feature : Features)
         feature->FirstShow();
+}
+
+void TFrmMain::StartLoaders(EWorkMode mode)
+{
+    const std::vector<TDetailsLoader*> first = Background->LoadersOfMode(mode);
+    Background->ResumeAtFirstShow(first);
+    if (Background->AllLoadersResumed())
+        return;
+    // The other modes load once the lists on screen are filled, as soon as the user opens
+    // another mode, or after two seconds at most.
+    auto* wait = new QTimer(this);
+    wait->setInterval(10);
+    connect(wait, &QTimer::timeout, this, [this, wait, first, ticks = 0]() mutable {
+        const bool drained = std::all_of(first.begin(), first.end(), [](const TDetailsLoader* loader) {
+            return loader->QueueCount() == 0;
+        });
+        if (drained || ++ticks >= 200) {
+            Background->ResumeAllLoaders();
+            wait->stop();
+            wait->deleteLater();
+        }
+    });
+    connect(Nav, &TNavigator::ModeSwitched, wait, [this] { Background->ResumeAllLoaders(); });
+    wait->start();
 }
 
 bool TFrmMain::CloseQuery()

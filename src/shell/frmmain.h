@@ -9,6 +9,7 @@
 // folders cannot be made; the caller shows the message.
 #include "shell/common/folderlayout.h"
 #include "shell/common/pendingnotification.h"
+#include "shell/common/workmode.h"
 #include "shell/frame/mainwidgets.h"
 
 #include <QWidget>
@@ -116,6 +117,8 @@ private:
     void WireFrame();
     void BuildCategoryLists();
     void RegisterHotKeys();
+    // Resumes the loaders, those of the mode on screen first.
+    void StartLoaders(EWorkMode mode);
     void CreateTrayIcon();
     void StartTimers();
     void CreateDescriptionPages();

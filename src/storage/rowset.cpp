@@ -1,5 +1,7 @@
 #include "storage/rowset.h"
 
+#include <cstring>
+
 #include "storage/databaseerror.h"
 #include "storage/sqlretry.h"
 #include "storage/statementcache.h"
@@ -24,6 +26,9 @@ TRowSet::TRowSet(std::shared_ptr<TStatementCache> cache, std::unique_ptr<TPrepar
     : Db(cache->Connection()), Statement(statement), Cache(std::move(cache)), Prepared(std::move(prepared))
 {
     AtEnd = false;
+    KnownNames = std::move(Prepared->ColumnNames);
+    for (TColumnName& entry : KnownNames)
+        entry.Verified = false;
     Step();
     Columns = Statement ? sqlite3_column_count(Statement) : 0;
 }
@@ -43,6 +48,8 @@ TRowSet& TRowSet::operator=(TRowSet&& other) noexcept
         Prepared = std::move(other.Prepared);
         Columns = other.Columns;
         NextGuess = other.NextGuess;
+        KnownNames = std::move(other.KnownNames);
+        KnownGuess = other.KnownGuess;
         FirstOccurrences = other.FirstOccurrences;
         DuplicatesKnown = other.DuplicatesKnown;
         AtEnd = other.AtEnd;
@@ -61,6 +68,8 @@ TRowSet::~TRowSet()
 void TRowSet::Release()
 {
     if (Prepared) {
+        Prepared->ColumnNames = std::move(KnownNames);
+        KnownNames.clear();
         Cache->Give(std::move(Prepared));
         Cache.reset();
     } else if (Statement) {
@@ -93,6 +102,39 @@ int TRowSet::FindColumn(const char* name) const
 {
     if (!Statement)
         return -1;
+    // Callers name columns with literals in a steady order: a name asked for before is found
+    // again by its address (checked against the text, for callers whose buffers move) without
+    // walking the statement's column names.
+    const size_t known = KnownNames.size();
+    for (size_t i = 0; i < known; ++i) {
+        const size_t at = (KnownGuess + i) % known;
+        TColumnName& entry = KnownNames[at];
+        if (entry.Address != name || std::strcmp(entry.Text.c_str(), name) != 0)
+            continue;
+        // Names kept from the statement's last row set are checked once: a schema change
+        // re-prepares the statement and may move its columns.
+        if (!entry.Verified) {
+            if (entry.Column >= Columns ||
+                qstricmp(sqlite3_column_name(Statement, entry.Column), name) != 0) {
+                KnownNames.erase(KnownNames.begin() + qsizetype(at));
+                KnownGuess = 0;
+                break;
+            }
+            entry.Verified = true;
+        }
+        KnownGuess = (at + 1) % known;
+        return entry.Column;
+    }
+    const int column = SearchColumn(name);
+    if (column >= 0 && KnownNames.size() < 128) {
+        KnownNames.push_back({name, std::string(name), column, true});
+        KnownGuess = 0;
+    }
+    return column;
+}
+
+int TRowSet::SearchColumn(const char* name) const
+{
     // sqlite3_column_name hands out the statement's own copy: no allocation per look-up.
     const auto matches = [&](int column) {
         return qstricmp(sqlite3_column_name(Statement, column), name) == 0;

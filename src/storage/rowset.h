@@ -3,9 +3,13 @@
 // Read columns by name, advance with Next until Eof. Movable, not copyable; when destroyed it
 // gives its statement back to the manager's statement cache (or finalizes one it owns). Use it
 // on one thread at a time.
+#include "storage/statementcache.h"
+
 #include <QString>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -44,6 +48,7 @@ private:
     // Case-insensitive; raises when the row set has no such column.
     int ColumnIndex(const char* name) const;
     int FindColumn(const char* name) const; // -1 when absent
+    int SearchColumn(const char* name) const;
     void Step();
     void Release();
 
@@ -57,5 +62,7 @@ private:
     mutable int NextGuess = 0;
     mutable quint64 FirstOccurrences = 0; // bit n: column n is the first of its name
     mutable bool DuplicatesKnown = false;
+    mutable std::vector<TColumnName> KnownNames;
+    mutable size_t KnownGuess = 0;
     bool AtEnd = true;
 };

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 struct sqlite3;
@@ -18,6 +19,15 @@ struct sqlite3_stmt;
 // The statements of one text, prepared one at a time as they are reached: a script may create
 // a table that its next statement uses, so a later statement cannot be prepared before the
 // earlier ones have run.
+// A column a row set found by name, kept with the statement for its next row set.
+struct TColumnName
+{
+    const char* Address; // the caller's text, usually a literal
+    std::string Text;
+    int Column;
+    bool Verified; // checked against the statement in the current row set
+};
+
 class TPreparedText
 {
 public:
@@ -32,6 +42,9 @@ public:
     sqlite3_stmt* StatementAt(sqlite3* db, size_t index);
     // Resets every statement and clears its values, ready for the next use.
     void Reset();
+
+    // The columns found by name in the last row set of the first statement.
+    std::vector<TColumnName> ColumnNames;
 
 private:
     friend class TStatementCache;

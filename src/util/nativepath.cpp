@@ -70,3 +70,17 @@ bool NativeFolderHasEntries(const QString& path)
     }
     return false;
 }
+
+bool NativeFolderEntryNames(const QString& path, QSet<QString>& names)
+{
+    names.clear();
+    std::unique_ptr<DIR, TCloseDir> dir(::opendir(NativeFilePath(path).constData()));
+    if (!dir)
+        return false;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            names.insert(NativeNameText(name));
+    }
+    return true;
+}

@@ -4,6 +4,7 @@
 // usually in the user's 8-bit code page, so the program shows them decoded from that page and
 // finds them again by encoding each path component back. Plain functions, any thread.
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 
 // The text of a name as the file system holds it: UTF-8 when valid, else the legacy 8-bit
@@ -20,3 +21,7 @@ bool NativePathExists(const QString& path);
 
 // True when the text path names a folder that holds at least one entry besides "." and "..".
 bool NativeFolderHasEntries(const QString& path);
+
+// The names (as text, see NativeNameText) of the entries of a folder, read in one pass; false
+// when the folder cannot be listed.
+bool NativeFolderEntryNames(const QString& path, QSet<QString>& names);

@@ -165,6 +165,21 @@ TEST_F(DataManagerTest, ReusedStatementsBehaveLikeFreshOnes)
     EXPECT_FALSE(Db.OpenQuery("SELECT * FROM t").HasField("c"));
     Db.Exec("ALTER TABLE t ADD COLUMN c INTEGER DEFAULT 7");
     EXPECT_EQ(Db.OpenQuery("SELECT * FROM t").FieldInt("c"), 7);
+    // The columns it found by name are found again after the table is made anew in another
+    // order, and a name held in a buffer that changes reads its own column.
+    Db.Exec(
+        "DROP TABLE t; CREATE TABLE t (c INTEGER, b TEXT, a INTEGER); INSERT INTO t VALUES (30, 'x', 10)");
+    {
+        const TRowSet row = Db.OpenQuery("SELECT * FROM t");
+        EXPECT_EQ(row.FieldInt("a"), 10);
+        EXPECT_EQ(row.FieldInt("c"), 30);
+        QByteArray name("a");
+        EXPECT_EQ(row.FieldInt(name.constData()), 10);
+        name[0] = 'c';
+        EXPECT_EQ(row.FieldInt(name.constData()), 30);
+    }
+    Db.Exec(
+        "DROP TABLE t; CREATE TABLE t (a INTEGER, b TEXT, c INTEGER); INSERT INTO t VALUES (1, 'one', 3)");
 
     // A script that failed half-way runs whole once its cause is gone.
     const QString script =

@@ -56,13 +56,14 @@ TBackgroundWorkers::~TBackgroundWorkers()
     Stop();
 }
 
-void TBackgroundWorkers::ResumeAtFirstShow()
+void TBackgroundWorkers::ResumeAtFirstShow(const std::vector<TDetailsLoader*>& firstLoaders)
 {
     if (Stopped)
         return;
-    for (auto* loader :
-         {FeedLoader.get(), RadioLoader.get(), TVLoader.get(), LibraryLoader.get(), BookLoader.get()})
+    for (TDetailsLoader* loader : firstLoaders)
         loader->Resume();
+    if (firstLoaders.empty())
+        ResumeAllLoaders();
     for (auto* manager :
          {EnclosureDownloadManager.get(), CoverDownloadManager.get(), LyricsDownloadManager.get(),
           BookDownloadManager.get(), PageImageDownloadManager.get(), WeatherDownloadManager.get(),
@@ -70,6 +71,38 @@ void TBackgroundWorkers::ResumeAtFirstShow()
         manager->Resume();
     // The player thread resumes between these two in the full start-up; it lives elsewhere.
     IconDownloadManager->Resume();
+}
+
+void TBackgroundWorkers::ResumeAllLoaders()
+{
+    if (Stopped || LoadersResumed)
+        return;
+    LoadersResumed = true;
+    for (auto* loader :
+         {FeedLoader.get(), RadioLoader.get(), TVLoader.get(), LibraryLoader.get(), BookLoader.get()})
+        loader->Resume();
+}
+
+std::vector<TDetailsLoader*> TBackgroundWorkers::LoadersOfMode(EWorkMode mode) const
+{
+    switch (mode) {
+    case EWorkMode::Radio:
+        return {RadioLoader.get()};
+    case EWorkMode::Feeds:
+        return {FeedLoader.get()};
+    case EWorkMode::TV:
+        return {TVLoader.get()};
+    case EWorkMode::Library:
+        return {LibraryLoader.get()};
+    case EWorkMode::Books:
+        return {BookLoader.get()};
+    case EWorkMode::Favorites:
+        // The favourites gather every kind.
+        return {RadioLoader.get(), TVLoader.get(), FeedLoader.get(), BookLoader.get()};
+    case EWorkMode::Weather:
+        break;
+    }
+    return {};
 }
 
 void TBackgroundWorkers::ResumeDeferred()

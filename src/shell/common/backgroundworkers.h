@@ -6,8 +6,10 @@
 // Owned by the main window; UI thread.
 #include "net/detailsloader.h"
 #include "net/downloadmanager.h"
+#include "shell/common/workmode.h"
 
 #include <memory>
+#include <vector>
 
 class TBackgroundWorkers
 {
@@ -16,8 +18,14 @@ public:
     explicit TBackgroundWorkers(const QString& tempFolder);
     ~TBackgroundWorkers();
 
-    // The loaders and every manager but feed refresh and sites.
-    void ResumeAtFirstShow();
+    // Every manager but feed refresh and sites, and the loaders given: those of the mode the
+    // window opens in, so a large home fills the lists on screen before the other modes load.
+    // ResumeAllLoaders starts the rest.
+    void ResumeAtFirstShow(const std::vector<TDetailsLoader*>& firstLoaders);
+    void ResumeAllLoaders();
+    bool AllLoadersResumed() const { return LoadersResumed; }
+    // The loaders that fill the lists of a mode (none for the weather).
+    std::vector<TDetailsLoader*> LoadersOfMode(EWorkMode mode) const;
     // Feed refresh and sites.
     void ResumeDeferred();
     bool DeferredResumed() const { return Deferred; }
@@ -46,4 +54,5 @@ public:
 private:
     bool Stopped = false;
     bool Deferred = false;
+    bool LoadersResumed = false;
 };

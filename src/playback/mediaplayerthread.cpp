@@ -546,7 +546,9 @@ void TMediaPlayerThread::ReadStreamTags(TPloxaMediaItem& item, HSOUND channel, b
         item.Song = title.Song;
         if (station) {
             station->StreamTitle = title.Title;
-            station->StreamBitrate = bitrate;
+            // Only the open reads the headers; a song change keeps the bitrate they gave.
+            if (first)
+                station->StreamBitrate = bitrate;
         }
         name = item.Name;
     }

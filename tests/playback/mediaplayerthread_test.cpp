@@ -277,6 +277,7 @@ TEST_F(MediaPlayerThreadTest, StationsResolveEachPlaylistKindAndShowTitles)
             std::lock_guard lock(station.PlayerTextLock);
             EXPECT_EQ(station.Artist, QString("Band Two"));
             EXPECT_EQ(station.Song, QString("Second Song"));
+            EXPECT_EQ(station.StreamBitrate, QString("128")) << "a song change keeps the bitrate";
         }
         EXPECT_TRUE(Host.SongsSeen().contains("Loopback - Band Two - Second Song"));
         EXPECT_GT(Host.Listeners, 0);

@@ -2,13 +2,12 @@
 // the id registry and lookup lists.
 #include "storage/databaseerror.h"
 #include "storage/datamanager.h"
+#include "support/childprocess.h"
 #include "support/temphome.h"
 #include "util/translate.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QRandomGenerator>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -397,17 +396,11 @@ TEST(DataManagerFiles, ALeftoverOfAnInterruptedCreationBecomesANewDatabase)
 // Creation killed at random moments: every leftover opens to the complete schema.
 TEST(DataManagerFiles, CreationKilledAtAnyMomentLeavesAUsableHome)
 {
-    const QString program = qEnvironmentVariable("PLOXA_PROGRAM_DIR") + QStringLiteral("/ploxa-inspect");
     QRandomGenerator random(12345);
     for (int run = 0; run < 20; ++run) {
         SCOPED_TRACE(run);
         TempHome home;
-        QProcess child;
-        child.start(program, {QStringLiteral("init-db"), home.Path()});
-        ASSERT_TRUE(child.waitForStarted());
-        QThread::msleep(random.bounded(0, 120));
-        child.kill();
-        child.waitForFinished();
+        KillChildAfter(InspectProgram(), {QStringLiteral("init-db"), home.Path()}, random.bounded(0, 120));
         TDataManager db(nullptr, home.Path(), English);
         EXPECT_EQ(db.Version(), TDataManager::LastSchemaVersion);
         EXPECT_EQ(db.ScalarStr("PRAGMA integrity_check"), "ok");

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <dirent.h>
+#include <functional>
 #include <memory>
 #include <sys/stat.h>
 
@@ -15,6 +16,21 @@ struct TCloseDir
 {
     void operator()(DIR* dir) const { ::closedir(dir); }
 };
+
+// Calls visit with each entry's name but "." and ".." until it returns false; false when the
+// folder cannot be opened.
+bool ForEachEntry(const QString& path, const std::function<bool(const QByteArray&)>& visit)
+{
+    std::unique_ptr<DIR, TCloseDir> dir(::opendir(NativeFilePath(path).constData()));
+    if (!dir)
+        return false;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != ".." && !visit(name))
+            break;
+    }
+    return true;
+}
 
 bool Exists(const QByteArray& path)
 {
@@ -60,27 +76,19 @@ bool NativePathExists(const QString& path)
 
 bool NativeFolderHasEntries(const QString& path)
 {
-    std::unique_ptr<DIR, TCloseDir> dir(::opendir(NativeFilePath(path).constData()));
-    if (!dir)
+    bool any = false;
+    ForEachEntry(path, [&](const QByteArray&) {
+        any = true;
         return false;
-    while (const dirent* entry = ::readdir(dir.get())) {
-        const QByteArray name(entry->d_name);
-        if (name != "." && name != "..")
-            return true;
-    }
-    return false;
+    });
+    return any;
 }
 
 bool NativeFolderEntryNames(const QString& path, QSet<QString>& names)
 {
     names.clear();
-    std::unique_ptr<DIR, TCloseDir> dir(::opendir(NativeFilePath(path).constData()));
-    if (!dir)
-        return false;
-    while (const dirent* entry = ::readdir(dir.get())) {
-        const QByteArray name(entry->d_name);
-        if (name != "." && name != "..")
-            names.insert(NativeNameText(name));
-    }
-    return true;
+    return ForEachEntry(path, [&](const QByteArray& name) {
+        names.insert(NativeNameText(name));
+        return true;
+    });
 }

@@ -2,13 +2,12 @@
 // our own: the notice arrives with its texts escaped; without the service nothing is sent.
 #include "platform/desktopnotifier.h"
 
+#include "support/privatebus.h"
 #include "support/waitfor.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QObject>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QVariantMap>
 
 #include <gtest/gtest.h>
@@ -34,24 +33,13 @@ class DesktopNotifierTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-        if (daemon.isEmpty())
+        if (!Bus.Start())
             GTEST_SKIP() << "dbus-daemon is not installed";
-        Daemon.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                              QStringLiteral("--print-address")});
-        ASSERT_TRUE(Daemon.waitForStarted());
-        ASSERT_TRUE(WaitFor([this] { return Daemon.canReadLine(); }));
-        Address = QString::fromUtf8(Daemon.readLine()).trimmed();
+        Address = Bus.Address();
     }
-    void TearDown() override
-    {
-        QDBusConnection::disconnectFromBus(QStringLiteral("service"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("client"));
-        Daemon.kill();
-        Daemon.waitForFinished();
-    }
+    void TearDown() override { Bus.Stop({QStringLiteral("service"), QStringLiteral("client")}); }
 
-    QProcess Daemon;
+    TPrivateSessionBus Bus;
     QString Address;
 };
 

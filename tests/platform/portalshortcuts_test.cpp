@@ -4,6 +4,7 @@
 // portal that refuses, binds nothing.
 #include "platform/portalshortcuts.h"
 
+#include "support/privatebus.h"
 #include "support/waitfor.h"
 
 #include <QDBusArgument>
@@ -11,8 +12,6 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVirtualObject>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QVariantMap>
 
 #include <gtest/gtest.h>
@@ -86,22 +85,11 @@ class PortalShortcutsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-        if (daemon.isEmpty())
+        if (!Bus.Start())
             GTEST_SKIP() << "dbus-daemon is not installed";
-        Daemon.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                              QStringLiteral("--print-address")});
-        ASSERT_TRUE(Daemon.waitForStarted());
-        ASSERT_TRUE(WaitFor([this] { return Daemon.canReadLine(); }));
-        Address = QString::fromUtf8(Daemon.readLine()).trimmed();
+        Address = Bus.Address();
     }
-    void TearDown() override
-    {
-        QDBusConnection::disconnectFromBus(QStringLiteral("desktop"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("client"));
-        Daemon.kill();
-        Daemon.waitForFinished();
-    }
+    void TearDown() override { Bus.Stop({QStringLiteral("desktop"), QStringLiteral("client")}); }
     QDBusConnection Desktop(TFakePortal& portal)
     {
         QDBusConnection desktop = QDBusConnection::connectToBus(Address, QStringLiteral("desktop"));
@@ -114,7 +102,7 @@ protected:
     const QList<TPortalShortcut> Keys = {
         {1, QStringLiteral("Play/Pause"), TPortalShortcuts::TriggerFor(Qt::Key_P)},
         {3, QStringLiteral("Next"), TPortalShortcuts::TriggerFor(Qt::Key_Right)}};
-    QProcess Daemon;
+    TPrivateSessionBus Bus;
     QString Address;
 };
 

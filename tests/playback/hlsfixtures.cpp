@@ -1,4 +1,5 @@
 #include "hlsfixtures.h"
+#include "gstpipeline.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -12,30 +13,6 @@ constexpr int SamplesPerFrame = 1024;
 constexpr int Rate = 44100;
 // AAC frames in one second of sound, rounded up.
 constexpr int FramesPerSegment = (Rate + SamplesPerFrame - 1) / SamplesPerFrame;
-
-bool RunPipeline(const QString& description)
-{
-    gst_init(nullptr, nullptr);
-    GError* error = nullptr;
-    GstElement* pipeline = gst_parse_launch(description.toUtf8().constData(), &error);
-    if (error) {
-        g_error_free(error);
-        if (pipeline)
-            gst_object_unref(pipeline);
-        return false;
-    }
-    gst_element_set_state(pipeline, GST_STATE_PLAYING);
-    GstBus* bus = gst_element_get_bus(pipeline);
-    GstMessage* message =
-        gst_bus_timed_pop_filtered(bus, 60 * GST_SECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
-    const bool ok = message && GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS;
-    if (message)
-        gst_message_unref(message);
-    gst_object_unref(bus);
-    gst_element_set_state(pipeline, GST_STATE_NULL);
-    gst_object_unref(pipeline);
-    return ok;
-}
 
 QString ToneSource(int seconds)
 {
@@ -109,7 +86,8 @@ QByteArrayList TsSegments(int count)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("tone.ts");
-    if (!RunPipeline(ToneSource(count) + QStringLiteral("mpegtsmux ! filesink location=\"%1\"").arg(path)))
+    if (!RunPipelineToEnd(ToneSource(count) +
+                          QStringLiteral("mpegtsmux ! filesink location=\"%1\"").arg(path)))
         return {};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -121,8 +99,9 @@ QByteArray AdtsTone(int seconds)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("tone.aac");
-    if (!RunPipeline(ToneSource(seconds) +
-                     QStringLiteral("audio/mpeg,stream-format=adts ! filesink location=\"%1\"").arg(path)))
+    if (!RunPipelineToEnd(
+            ToneSource(seconds) +
+            QStringLiteral("audio/mpeg,stream-format=adts ! filesink location=\"%1\"").arg(path)))
         return {};
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();

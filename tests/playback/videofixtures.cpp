@@ -1,4 +1,5 @@
 #include "videofixtures.h"
+#include "gstpipeline.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,29 +10,6 @@
 #include <gst/gst.h>
 
 namespace {
-bool Run(const QString& description)
-{
-    gst_init(nullptr, nullptr);
-    GError* error = nullptr;
-    GstElement* pipeline = gst_parse_launch(description.toUtf8().constData(), &error);
-    if (error) {
-        g_error_free(error);
-        if (pipeline)
-            gst_object_unref(pipeline);
-        return false;
-    }
-    gst_element_set_state(pipeline, GST_STATE_PLAYING);
-    GstBus* bus = gst_element_get_bus(pipeline);
-    GstMessage* message =
-        gst_bus_timed_pop_filtered(bus, 60 * GST_SECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
-    const bool ok = message && GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS;
-    if (message)
-        gst_message_unref(message);
-    gst_object_unref(bus);
-    gst_element_set_state(pipeline, GST_STATE_NULL);
-    gst_object_unref(pipeline);
-    return ok;
-}
 
 QString EncodedPicture(int seconds, int width, int height)
 {
@@ -54,8 +32,8 @@ QByteArray VideoTs(int seconds, int width, int height)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("video.ts"));
-    if (!Run(EncodedPicture(seconds, width, height) +
-             QStringLiteral("mpegtsmux ! filesink location=\"%1\"").arg(path)))
+    if (!RunPipelineToEnd(EncodedPicture(seconds, width, height) +
+                          QStringLiteral("mpegtsmux ! filesink location=\"%1\"").arg(path)))
         return {};
     return ReadAll(path);
 }
@@ -64,7 +42,7 @@ THlsVideo VideoHls(int seconds, int width, int height)
 {
     QTemporaryDir dir;
     THlsVideo video;
-    if (!Run(
+    if (!RunPipelineToEnd(
             EncodedPicture(seconds, width, height) +
             QStringLiteral("hlssink2 target-duration=1 playlist-length=0 max-files=0 location=\"%1\" "
                            "playlist-location=\"%2\"")

@@ -5,6 +5,7 @@
 #include "shell/player/frmvisualisation.h"
 #include "shell/player/statusline.h"
 #include "shell/player/visualbox.h"
+#include "shell/player/volumecontrols.h"
 #include "util/translate.h"
 
 #include <QAction>
@@ -65,26 +66,9 @@ TPlayerPanel::TPlayerPanel(TPlayerController& controller, TShellActions& actions
     progressLayout->addWidget(PlayedTime);
     layout->addWidget(ProgressPanel);
 
-    ImgMute = new QToolButton(this);
-    ImgMute->setObjectName(QStringLiteral("ImgMute"));
-    ImgMute->setAutoRaise(true);
-    connect(ImgMute, &QToolButton::clicked, this, [this] {
-        if (Controller.Volume() > 0)
-            Controller.Mute();
-        else
-            Controller.Unmute();
-    });
-    layout->addWidget(ImgMute);
-    ImgVolumeLine = new QSlider(Qt::Horizontal, this);
-    ImgVolumeLine->setObjectName(QStringLiteral("ImgVolumeLine"));
-    ImgVolumeLine->setRange(0, 100);
-    ImgVolumeLine->setFixedWidth(90);
-    connect(ImgVolumeLine, &QSlider::sliderMoved, &Controller, &TPlayerController::SetVolume);
-    connect(ImgVolumeLine, &QSlider::actionTriggered, this, [this](int action) {
-        if (action != QAbstractSlider::SliderMove)
-            Controller.SetVolume(ImgVolumeLine->sliderPosition());
-    });
-    layout->addWidget(ImgVolumeLine);
+    const TVolumeControls volume = AddVolumeControls(*layout, this, Controller);
+    ImgMute = volume.Mute;
+    ImgVolumeLine = volume.Slider;
 
     connect(&Controller, &TPlayerController::PanelRefreshed, this, &TPlayerPanel::Apply);
     connect(&Controller, &TPlayerController::SongLineShown, LblSongName, &QLabel::setText);

@@ -3,6 +3,7 @@
 #include "playback/tvplayer.h"
 #include "shell/common/shellactions.h"
 #include "shell/player/playercontroller.h"
+#include "shell/player/volumecontrols.h"
 #include "shell/tv/videopanel.h"
 #include "util/translate.h"
 
@@ -64,27 +65,10 @@ TFrmTVOut::TFrmTVOut(TPlayerController& controller, TShellActions& actions, cons
     PlayStatus->setObjectName(QStringLiteral("PlayStatus"));
     PlayStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     playerLayout->addWidget(PlayStatus, 1);
-    ImgMute = new QToolButton(PnlMediaPlayer);
-    ImgMute->setObjectName(QStringLiteral("ImgMute"));
-    ImgMute->setAutoRaise(true);
+    const TVolumeControls volume = AddVolumeControls(*playerLayout, PnlMediaPlayer, Controller);
+    ImgMute = volume.Mute;
+    ImgVolumeLine = volume.Slider;
     ImgMute->setIcon(QIcon(QStringLiteral(":/icons/volume-16.png")));
-    connect(ImgMute, &QToolButton::clicked, this, [this] {
-        if (Controller.Volume() > 0)
-            Controller.Mute();
-        else
-            Controller.Unmute();
-    });
-    playerLayout->addWidget(ImgMute);
-    ImgVolumeLine = new QSlider(Qt::Horizontal, PnlMediaPlayer);
-    ImgVolumeLine->setObjectName(QStringLiteral("ImgVolumeLine"));
-    ImgVolumeLine->setRange(0, 100);
-    ImgVolumeLine->setFixedWidth(90);
-    connect(ImgVolumeLine, &QSlider::sliderMoved, &Controller, &TPlayerController::SetVolume);
-    connect(ImgVolumeLine, &QSlider::actionTriggered, this, [this](int action) {
-        if (action != QAbstractSlider::SliderMove)
-            Controller.SetVolume(ImgVolumeLine->sliderPosition());
-    });
-    playerLayout->addWidget(ImgVolumeLine);
     layout->addWidget(PnlMediaPlayer);
 
     HideMouseTimer = new QTimer(this);

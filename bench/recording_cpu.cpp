@@ -1,6 +1,8 @@
-// CPU time of playing a loopback radio stream while recording it (the MP3 encoder program
-// included) against playing the same stream alone, measured in the same run over the same wall
-// time. Prints how much the recording adds; the aim is at most 10 %. Runs silently (fakesink).
+// CPU time of playing a loopback MP3 radio stream while recording it against playing the same
+// stream alone, measured in the same run over the same wall time. Prints how much the
+// recording adds (the station's frames are copied; the aim is at most 10 %) and, for
+// comparison, what the encoder route of stations that are not MP3 adds (the MP3 encoder
+// program included). Runs silently (fakesink).
 #include "playback/sound/sound.h"
 #include "playback/streamrecorder.h"
 
@@ -129,12 +131,21 @@ void Pump(int milliseconds)
 
 // Plays the stream for a fixed wall time, recording it or not; the iteration's time is the
 // CPU time the run took.
-void PlayStream(benchmark::State& state, bool record)
+enum class ERecord
 {
+    No,
+    Copy,
+    Encode
+};
+
+void PlayStream(benchmark::State& state, ERecord mode)
+{
+    const bool record = mode != ERecord::No;
     double total = 0;
     int recordings = 0;
     for (auto _ : state) {
         TStreamRecorder recorder;
+        recorder.CopyMp3Streams = mode != ERecord::Encode;
         recorder.Finished = [&recordings](const TRecordingResult& result) {
             recordings += result.Error.isEmpty() ? 1 : 0;
         };
@@ -169,19 +180,25 @@ void PlayStream(benchmark::State& state, bool record)
     if (record && recordings != int(state.iterations()))
         state.SkipWithError("a recording did not finish");
     if (state.iterations() > 0)
-        MeanCpuSeconds[record ? "record" : "play"] = total / double(state.iterations());
+        MeanCpuSeconds[mode == ERecord::No ? "play" : mode == ERecord::Copy ? "record" : "encode"] =
+            total / double(state.iterations());
 }
 
 void BM_PlayLoopbackStream(benchmark::State& state)
 {
-    PlayStream(state, false);
+    PlayStream(state, ERecord::No);
 }
 void BM_PlayAndRecordLoopbackStream(benchmark::State& state)
 {
-    PlayStream(state, true);
+    PlayStream(state, ERecord::Copy);
+}
+void BM_PlayAndRecordThroughTheEncoder(benchmark::State& state)
+{
+    PlayStream(state, ERecord::Encode);
 }
 BENCHMARK(BM_PlayLoopbackStream)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayAndRecordLoopbackStream)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayAndRecordThroughTheEncoder)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 bool MakeMp3()
 {
@@ -223,6 +240,11 @@ int main(int argc, char** argv)
                     "ratio %.2f: recording adds %.0f %% (aim: at most 10 %%)\n",
                     PlayMilliseconds / 1000.0, play * 1000, record * 1000, record / play,
                     (record / play - 1) * 100);
+    const double encode = MeanCpuSeconds["encode"];
+    if (play > 0 && encode > 0)
+        std::printf("The encoder route (stations that are not MP3): playing and recording %.0f ms, ratio %.2f: "
+                    "recording adds %.0f %%\n",
+                    encode * 1000, encode / play, (encode / play - 1) * 100);
     Sound::Free();
     return 0;
 }

@@ -282,11 +282,19 @@ QString TStreamRecorder::StartEncoder(HSOUND channel, const TEncodeSessionDesc& 
         return Translate(QStringLiteral("The recording file name is not allowed: %1"))
             .arg(session.TempFileName);
     QFile::remove(session.TempFileName);
-    const HSOUND encoder =
-        Sound::EncodeStart(channel, EncoderCommand.arg(session.TempFileName), Sound::EncodeAutoFree);
-    if (encoder == 0)
-        return Translate(QStringLiteral("The MP3 encoder could not be started (%1)"))
-            .arg(EncoderCommand.section(QLatin1Char(' '), 0, 0));
+    HSOUND encoder = 0;
+    if (CopyMp3Streams && Sound::ChannelIsMp3Stream(channel)) {
+        // The station's own frames: already MP3, so nothing to decode or encode.
+        encoder = Sound::EncodeCopyStart(channel, session.TempFileName);
+        if (encoder == 0)
+            return Translate(QStringLiteral("The recording file could not be created: %1"))
+                .arg(session.TempFileName);
+    } else {
+        encoder = Sound::EncodeStart(channel, EncoderCommand.arg(session.TempFileName), Sound::EncodeAutoFree);
+        if (encoder == 0)
+            return Translate(QStringLiteral("The MP3 encoder could not be started (%1)"))
+                .arg(EncoderCommand.section(QLatin1Char(' '), 0, 0));
+    }
     int generation = 0;
     {
         std::lock_guard guard(Lock);
@@ -369,6 +377,9 @@ void TStreamRecorder::Finish(int generation)
         target =
             QFileInfo(target).dir().filePath(SongFileName(session.StationName, session.StreamTitle, true));
     if (!QFileInfo(session.TempFileName).isFile() || QFileInfo(session.TempFileName).size() == 0) {
+        // An empty file (stopped before the first frame) is nothing worth keeping.
+        if (QFileInfo(session.TempFileName).isFile())
+            QFile::remove(session.TempFileName);
         result.Error = Translate(QStringLiteral("Nothing was recorded: the encoder wrote no file"));
     } else {
         result.Seconds = LengthSeconds(session.TempFileName);

@@ -1,6 +1,8 @@
 #pragma once
-// TStreamRecorder: records the playing station to an MP3 file. The sound layer's encoder feeds
-// the channel to an outside MP3 encoder that writes into the temporary folder; when the
+// TStreamRecorder: records the playing station to an MP3 file in the temporary folder. A
+// station that sends MP3 is recorded as it comes: the sound layer copies its frames into the
+// file, nothing is decoded or encoded for it. Other stations (AAC, Ogg) go through the sound
+// layer's encoder, which feeds the decoded channel to an outside MP3 encoder. When the
 // recording ends (stopped, playback stopped, the channel freed or the encoder died) the file
 // gets an ID3v2 tag (UTF-8) and an ID3v1 tag and moves into the recordings folder. A file
 // that cannot be moved stays whole where it is: the move never leaves half a file behind.
@@ -99,6 +101,8 @@ public:
 
     // The encoder program: reads a WAV stream on its standard input; %1 is the output file.
     QString EncoderCommand = QStringLiteral("lame --quiet --alt-preset standard - \"%1\"");
+    // MP3 stations are copied as received; false sends them through the encoder as well.
+    bool CopyMp3Streams = true;
     // Every finished recording, on the thread that finished it.
     std::function<void(const TRecordingResult& result)> Finished;
 

@@ -1,6 +1,7 @@
 // Recording a station: names and tags of the recordings, the move into the recordings folder,
 // the finish when the channel goes, and what is kept when the encoder or the folder fails.
 #include "library/audiotags.h"
+#include "playback/sound/mp3frames.h"
 #include "playback/sound/sound.h"
 #include "playback/streamrecorder.h"
 #include "support/audiofixtures.h"
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <gst/gst.h>
 #include <gtest/gtest.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
@@ -20,6 +22,56 @@
 #include <optional>
 
 namespace {
+
+// The audio of a recorded MP3: the bytes between its ID3v2 tag and its ID3v1 tag.
+QByteArray AudioOf(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = file.readAll();
+    if (bytes.startsWith("ID3") && bytes.size() >= 10) {
+        const auto* size = reinterpret_cast<const unsigned char*>(bytes.constData() + 6);
+        const qsizetype tagSize = (size[0] << 21) | (size[1] << 14) | (size[2] << 7) | size[3];
+        bytes.remove(0, 10 + tagSize);
+    }
+    if (bytes.size() >= 128 && bytes.mid(bytes.size() - 128, 3) == "TAG")
+        bytes.chop(128);
+    return bytes;
+}
+
+bool StartsOnAFrame(const QByteArray& audio)
+{
+    return audio.size() >= 4 && Mp3Frames::FrameLength(reinterpret_cast<const unsigned char*>(audio.constData())) > 0;
+}
+
+// A few seconds of Ogg/Vorbis for a station that does not send MP3.
+QByteArray OggVorbis(double seconds)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("station.ogg");
+    const QByteArray description =
+        QStringLiteral("audiotestsrc num-buffers=%1 samplesperbuffer=4410 ! audio/x-raw,rate=44100,channels=2 ! "
+                       "vorbisenc ! oggmux ! filesink location=\"%2\"")
+            .arg(int(seconds * 10))
+            .arg(path)
+            .toUtf8();
+    GstElement* pipeline = gst_parse_launch(description.constData(), nullptr);
+    if (!pipeline)
+        return {};
+    gst_element_set_state(pipeline, GST_STATE_PLAYING);
+    GstBus* bus = gst_element_get_bus(pipeline);
+    GstMessage* done = gst_bus_timed_pop_filtered(bus, 20 * GST_SECOND,
+                                                  GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+    const bool ok = done && GST_MESSAGE_TYPE(done) == GST_MESSAGE_EOS;
+    if (done)
+        gst_message_unref(done);
+    gst_object_unref(bus);
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(pipeline);
+    QFile file(path);
+    return ok && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 TEST(RecordingNames, ArtistAndTitleFromTheStreamTitle)
 {
@@ -151,11 +203,16 @@ protected:
 TEST_F(StreamRecorderTest, StoppedRecordingIsTaggedAndMovedIntoTheFolder)
 {
     Play();
+    EXPECT_TRUE(Sound::ChannelIsMp3Stream(Channel));
+    // No encoder is needed for a station that sends MP3.
+    Recorder.EncoderCommand = QStringLiteral("no-such-mp3-encoder - \"%1\"");
     const TEncodeSessionDesc session = Session(Records.path());
+    const std::int64_t startedAt = Sound::ChannelGetPosition(Channel);
     ASSERT_EQ(Recorder.Start(Channel, session), QString());
     EXPECT_TRUE(Recorder.IsActive());
     WaitForSound(2);
     Recorder.Stop();
+    const double played = double(Sound::ChannelGetPosition(Channel) - startedAt) / 176400.0;
     EXPECT_FALSE(Recorder.IsActive());
 
     ASSERT_EQ(ResultCount(), 1);
@@ -173,6 +230,12 @@ TEST_F(StreamRecorderTest, StoppedRecordingIsTaggedAndMovedIntoTheFolder)
     EXPECT_EQ(QString::fromStdString(file.ID3v2Tag()->title().to8Bit(true)), session.Title);
     EXPECT_EQ(file.ID3v2Tag()->year(), unsigned(QDate::currentDate().year()));
     EXPECT_TRUE(HasID3v1Tag(result.FileName));
+
+    // Between the tags: the station's own frames, byte for byte, as long as what was played.
+    const QByteArray audio = AudioOf(result.FileName);
+    EXPECT_TRUE(StartsOnAFrame(audio));
+    EXPECT_TRUE((*Mp3 + *Mp3 + *Mp3).contains(audio)) << "the frames are the station's";
+    EXPECT_NEAR(FileSeconds(result.FileName), played, 1.0);
 }
 
 TEST_F(StreamRecorderTest, FreeingTheChannelFinishesTheRecordingOnce)
@@ -230,9 +293,39 @@ TEST_F(StreamRecorderTest, UnwritableFolderKeepsTheWholeRecording)
     EXPECT_EQ(QDir(Records.path()).entryList(QDir::Files), QStringList{"blocked"});
 }
 
+TEST_F(StreamRecorderTest, StationWithoutMp3GoesThroughTheEncoder)
+{
+    const QByteArray ogg = OggVorbis(4.0);
+    ASSERT_FALSE(ogg.isEmpty());
+    Server = std::make_unique<TIcyStreamServer>(ogg);
+    Play();
+    EXPECT_FALSE(Sound::ChannelIsMp3Stream(Channel));
+    EXPECT_EQ(Sound::EncodeCopyStart(Channel, Temp.filePath("copy.mp3")), 0u);
+    const TEncodeSessionDesc session = Session(Records.path());
+    ASSERT_EQ(Recorder.Start(Channel, session), QString());
+    WaitForSound(1.5);
+    Recorder.Stop();
+    ASSERT_EQ(ResultCount(), 1);
+    EXPECT_EQ(Result()->Error, QString());
+    EXPECT_TRUE(StartsOnAFrame(AudioOf(session.FileName))) << "lame made an MP3 of it";
+    EXPECT_GT(FileSeconds(session.FileName), 1.0);
+}
+
+TEST_F(StreamRecorderTest, UncreatableFileIsReportedAndNothingRuns)
+{
+    Play();
+    TEncodeSessionDesc session = Session(Records.path());
+    session.TempFileName = Temp.filePath("no such folder/recording.mp3");
+    EXPECT_FALSE(Recorder.Start(Channel, session).isEmpty());
+    EXPECT_FALSE(Recorder.IsActive());
+    EXPECT_EQ(ResultCount(), 0);
+}
+
 TEST_F(StreamRecorderTest, MissingEncoderIsReportedAndNothingRuns)
 {
     Play();
+    // What a station that is not MP3 needs.
+    Recorder.CopyMp3Streams = false;
     Recorder.EncoderCommand = QStringLiteral("no-such-mp3-encoder - \"%1\"");
     EXPECT_FALSE(Recorder.Start(Channel, Session(Records.path())).isEmpty());
     EXPECT_FALSE(Recorder.IsActive());
@@ -289,10 +382,12 @@ TEST_F(SplitRecordingTest, EverySongGetsItsOwnTaggedFileAndTheCutOnesAreMarked)
     ASSERT_EQ(Recorder.Start(Channel, Session(Records.path())), QString());
     // Two changes of the title: the first song, one whole song, and the one now playing.
     ASSERT_TRUE(WaitFor([&] { return ResultCount() >= 2; }, 30000));
+    WaitForSound(0.5);
     Recorder.Stop();
 
     const std::vector<TRecordingResult> results = AllResults();
     ASSERT_GE(results.size(), 3u);
+    QByteArray songs;
     for (size_t at = 0; at < results.size(); ++at) {
         const TRecordingResult& song = results[at];
         SCOPED_TRACE(song.FileName.toStdString());
@@ -307,7 +402,16 @@ TEST_F(SplitRecordingTest, EverySongGetsItsOwnTaggedFileAndTheCutOnesAreMarked)
         ASSERT_TRUE(file.hasID3v2Tag());
         EXPECT_EQ(QString::fromStdString(file.ID3v2Tag()->artist().to8Bit(true)), song.Session.Artist);
         EXPECT_EQ(QString::fromStdString(file.ID3v2Tag()->title().to8Bit(true)), song.Session.Title);
+        // Each song is cut at frame boundaries out of the station's own frames.
+        const QByteArray audio = AudioOf(song.FileName);
+        EXPECT_TRUE(StartsOnAFrame(audio));
+        EXPECT_TRUE((*Mp3 + *Mp3 + *Mp3 + *Mp3).contains(audio));
+        songs += audio;
     }
+    // One after the other the songs are a stretch of the station, give or take the frames that
+    // passed while a finished song was tagged and moved.
+    EXPECT_GT(FileSeconds(results[1].FileName), 1.0);
+    EXPECT_GT(songs.size(), 16000 * 4);
     // The whole song in the middle is named and tagged after its stream title.
     const TRecordingResult& whole = results[1];
     const TRecordingTitle title = RecordingTitleOf("Rock FM", whole.Session.StreamTitle);

@@ -214,6 +214,8 @@ TEST_F(RecordingWindowTest, TheSplitOptionOfTheSettingsGivesOneFilePerSong)
     ASSERT_TRUE(Recording->Recorder().IsActive());
     // The title changes every 1.5 seconds: two finished songs, then stop in the third.
     ASSERT_TRUE(WaitFor([&] { return Finished.size() >= 2; }, Patience));
+    // Some sound of the third song first: stopped before its first frame it would be empty.
+    WaitForSound(0.5);
     Command(ECommand::ActStopRecord2)->trigger();
     ASSERT_TRUE(WaitFor([&] { return Finished.size() >= 3 && !Recording->Recorder().IsActive(); }, Patience));
     EXPECT_EQ(Errors, QStringList());

@@ -394,6 +394,37 @@ HSOUND EncodeStart(HSOUND channel, const QString& commandLine, std::uint32_t fla
     return handle;
 }
 
+HSOUND EncodeCopyStart(HSOUND channel, const QString& path)
+{
+    const std::shared_ptr<TSoundStream> stream = FindChannel(channel);
+    if (!stream)
+        return 0;
+    if (!stream->IsMp3Stream())
+        return FailWith(SoundError::NotAvailable, 0);
+    int error = SoundError::Ok;
+    std::shared_ptr<TSoundEncoder> encoder = TSoundEncoder::StartCopy(NewSoundHandle(), path, error);
+    if (!encoder)
+        return FailWith(error, 0);
+    const HSOUND handle = encoder->Handle();
+    {
+        TSoundTable& table = Table();
+        std::lock_guard lock(table.Mutex);
+        table.Encoders.emplace(handle, encoder);
+    }
+    stream->AddEncoder(std::move(encoder));
+    SetSoundError(SoundError::Ok);
+    return handle;
+}
+
+bool ChannelIsMp3Stream(HSOUND channel)
+{
+    const std::shared_ptr<TSoundStream> stream = FindChannel(channel);
+    if (!stream)
+        return false;
+    SetSoundError(SoundError::Ok);
+    return stream->IsMp3Stream();
+}
+
 bool EncodeSetNotify(HSOUND encoder, TEncodeNotifyProc proc)
 {
     TSoundTable& table = Table();

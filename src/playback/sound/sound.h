@@ -143,6 +143,15 @@ bool ChannelGetFft(HSOUND handle, TFftData& data);
 // Starts a program (command line with the usual quoting) that reads the channel's PCM from
 // its standard input, led by a WAV header unless EncodeNoHeader. Returns the encoder handle.
 HSOUND EncodeStart(HSOUND channel, const QString& commandLine, std::uint32_t flags);
+// For a channel playing an MP3 station (ChannelIsMp3Stream): writes the station's own MP3
+// frames, as received and without the ICY metadata, into path; no decoding or encoding is
+// involved and the file starts and ends on whole frames. The returned encoder handle works
+// like EncodeStart's (EncodeSetNotify, EncodeStop, EncodeIsActive); its notification says
+// EncodeNotifyDied when the file could not take more (a full disk). 0 with
+// SoundError::NotAvailable for other channels, SoundError::Create when path cannot be written.
+HSOUND EncodeCopyStart(HSOUND channel, const QString& path);
+// True when the channel is a network station (not an adaptive one) whose data is MP3.
+bool ChannelIsMp3Stream(HSOUND channel);
 bool EncodeSetNotify(HSOUND encoder, TEncodeNotifyProc proc);
 // Stops every encoder of the channel and waits until their programs have finished writing.
 bool EncodeStop(HSOUND channel);

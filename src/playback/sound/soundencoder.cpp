@@ -5,6 +5,7 @@
 #include "playback/sound/soundlog.h"
 #include "playback/sound/syncdispatcher.h"
 
+#include <QFile>
 #include <QProcess>
 
 #include <cerrno>
@@ -134,6 +135,20 @@ std::shared_ptr<TSoundEncoder> TSoundEncoder::Start(HSOUND handle, const QString
     return encoder;
 }
 
+std::shared_ptr<TSoundEncoder> TSoundEncoder::StartCopy(HSOUND handle, const QString& path, int& error)
+{
+    const int file = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (file < 0) {
+        qCWarning(lcSound) << "recording file could not be created:" << path << std::strerror(errno);
+        error = SoundError::Create;
+        return nullptr;
+    }
+    std::shared_ptr<TSoundEncoder> encoder(new TSoundEncoder(handle, 0, file));
+    encoder->Writer = std::thread([raw = encoder.get()] { raw->Run(); });
+    error = SoundError::Ok;
+    return encoder;
+}
+
 TSoundEncoder::TSoundEncoder(HSOUND handle, int pid, int input) : Self(handle), Pid(pid), Input(input)
 {
 }
@@ -200,6 +215,7 @@ void TSoundEncoder::Run()
 
     bool died = false;
     bool broken = false;
+    off_t copied = 0;
     for (;;) {
         std::deque<QByteArray> batch;
         bool stopping;
@@ -214,21 +230,30 @@ void TSoundEncoder::Run()
         for (const QByteArray& piece : batch) {
             if (!broken && !WriteAll(Input, piece)) {
                 broken = true;
+                if (IsCopy()) {
+                    qCWarning(lcSound) << "recording file could not be written:" << std::strerror(errno);
+                    // Pieces are whole frames: a half-written one is cut off again.
+                    if (::ftruncate(Input, copied) != 0)
+                        qCWarning(lcSound) << "half-written frame stays:" << std::strerror(errno);
+                    died = true;
+                }
                 const timespec zero{0, 0};
                 sigtimedwait(&pipeSignal, nullptr, &zero);
+            } else {
+                copied += off_t(piece.size());
             }
         }
-        if (stopping)
+        if (stopping || died)
             break;
         int status = 0;
-        if (::waitpid(Pid, &status, WNOHANG) == Pid) {
+        if (!IsCopy() && ::waitpid(Pid, &status, WNOHANG) == Pid) {
             died = true;
             break;
         }
     }
     ::close(Input);
     Input = -1;
-    if (!died && !WaitForExit(Pid, FinishTimeoutMs)) {
+    if (!IsCopy() && !died && !WaitForExit(Pid, FinishTimeoutMs)) {
         qCWarning(lcSound) << "encoder did not finish; ending it";
         ::kill(Pid, SIGKILL);
         WaitForExit(Pid, FinishTimeoutMs);

@@ -215,6 +215,11 @@ bool TSoundStream::Build(GstElement* source, int& error)
     }
     g_signal_connect(Decoder, "pad-added", G_CALLBACK(&TSoundStream::PadAddedCallback), this);
     g_signal_connect(Decoder, "no-more-pads", G_CALLBACK(&TSoundStream::NoMorePadsCallback), this);
+    if (AppSrc) {
+        g_signal_connect(Decoder, "autoplug-continue", G_CALLBACK(&TSoundStream::AutoplugContinueCallback),
+                         this);
+        g_signal_connect(Decoder, "element-added", G_CALLBACK(&TSoundStream::ElementAddedCallback), this);
+    }
 
     GstPad* tap = gst_element_get_static_pad(format, "src");
     gst_pad_add_probe(tap, GST_PAD_PROBE_TYPE_BUFFER, &TSoundStream::PcmProbeCallback, this, nullptr);
@@ -509,6 +514,8 @@ void TSoundStream::RunSyncs(Sound::ESyncKind kind, std::uint32_t data)
 
 void TSoundStream::AddEncoder(std::shared_ptr<TSoundEncoder> encoder)
 {
+    if (encoder->IsCopy())
+        Copying = true;
     std::lock_guard lock(EncoderMutex);
     Encoders.push_back(std::move(encoder));
 }
@@ -786,7 +793,74 @@ void TSoundStream::OnPcm(GstBuffer* buffer)
     {
         std::lock_guard lock(EncoderMutex);
         for (const std::shared_ptr<TSoundEncoder>& encoder : Encoders)
-            encoder->Feed(data, size);
+            if (!encoder->IsCopy())
+                encoder->Feed(data, size);
     }
     gst_buffer_unmap(buffer, &map);
+}
+
+void TSoundStream::ElementAddedCallback(GstBin*, GstElement* element, gpointer self)
+{
+    static_cast<TSoundStream*>(self)->OnElementAdded(element);
+}
+
+// The audio decoder's input is the parsed stream, frame by frame, taken as playback needs it.
+void TSoundStream::OnElementAdded(GstElement* element)
+{
+    GstElementFactory* factory = gst_element_get_factory(element);
+    const gchar* klass = factory ? gst_element_factory_get_metadata(factory, GST_ELEMENT_METADATA_KLASS) : nullptr;
+    if (!klass || !g_strrstr(klass, "Decoder") || !g_strrstr(klass, "Audio"))
+        return;
+    GstPad* input = gst_element_get_static_pad(element, "sink");
+    if (!input)
+        return;
+    gst_pad_add_probe(input, GST_PAD_PROBE_TYPE_BUFFER, &TSoundStream::CopyProbeCallback, this, nullptr);
+    gst_object_unref(input);
+}
+
+GstPadProbeReturn TSoundStream::CopyProbeCallback(GstPad*, GstPadProbeInfo* info, gpointer self)
+{
+    static_cast<TSoundStream*>(self)->CopyFrames(GST_PAD_PROBE_INFO_BUFFER(info));
+    return GST_PAD_PROBE_OK;
+}
+
+void TSoundStream::CopyFrames(GstBuffer* buffer)
+{
+    if (!Copying || !Mp3Stream || !buffer)
+        return;
+    GstMapInfo map;
+    if (!gst_buffer_map(buffer, &map, GST_MAP_READ))
+        return;
+    std::lock_guard copying(CopyMutex);
+    const QByteArray frames =
+        CopySplitter.Add(QByteArray::fromRawData(reinterpret_cast<const char*>(map.data), qsizetype(map.size)));
+    gst_buffer_unmap(buffer, &map);
+    if (frames.isEmpty())
+        return;
+    std::lock_guard lock(EncoderMutex);
+    for (const std::shared_ptr<TSoundEncoder>& encoder : Encoders)
+        if (encoder->IsCopy())
+            encoder->Feed(frames.constData(), frames.size());
+}
+
+gboolean TSoundStream::AutoplugContinueCallback(GstElement*, GstPad*, GstCaps* caps, gpointer self)
+{
+    static_cast<TSoundStream*>(self)->OnStreamCaps(caps);
+    return TRUE;
+}
+
+// decodebin asks first about the type found in the data, before any parser or decoder.
+void TSoundStream::OnStreamCaps(GstCaps* caps)
+{
+    if (!caps || gst_caps_get_size(caps) == 0)
+        return;
+    const GstStructure* structure = gst_caps_get_structure(caps, 0);
+    if (!gst_structure_has_name(structure, "audio/mpeg"))
+        return;
+    int version = 0;
+    int layer = 3;
+    gst_structure_get_int(structure, "mpegversion", &version);
+    gst_structure_get_int(structure, "layer", &layer);
+    if (version == 1 && layer == 3)
+        Mp3Stream = true;
 }

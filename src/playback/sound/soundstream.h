@@ -6,12 +6,17 @@
 // then GStreamer's HTTP source, and decodebin plugs the adaptive demuxer, which fetches the
 // segments, picks the variant and refreshes a live playlist. Its titles come from timed ID3
 // tags, its stalls from the demuxer's buffering, its end from the pipeline's end or failure.
-// A pad probe after the capsfilter is the PCM tap for the spectrum and the encoders.
+// A pad probe after the capsfilter is the PCM tap for the spectrum and the encoders. A
+// station whose stream GStreamer finds to be MP3 can also be recorded as it comes: a probe on
+// the audio decoder's input takes the parsed frames (the reader has removed the ICY metadata)
+// through a frame splitter to the copying encoders, at the pace the decoder takes them, so
+// no decoder output and no encoder is involved.
 //
 // Created and freed through the handle table (sound.cpp), always held by shared_ptr. Bus
 // messages, the tap and the network feed run on GStreamer and reader threads; they only
 // record state and queue syncs on the callback thread (TSyncDispatcher).
 #include "playback/sound/adaptivestream.h"
+#include "playback/sound/mp3frames.h"
 #include "playback/sound/sound.h"
 #include "playback/sound/spectrumbuffer.h"
 
@@ -51,6 +56,8 @@ public:
     HSOUND Handle() const { return Self; }
     QString FilePath() const { return Path; }
     bool IsDecodeOnly() const { return Pipeline == nullptr; }
+    // A network station (not an adaptive one) whose data is MP3 (layer III).
+    bool IsMp3Stream() const { return Mp3Stream; }
 
     bool Play(bool restart, int& error);
     bool Pause(int& error);
@@ -87,12 +94,18 @@ private:
     void OnPadAdded(GstPad* pad);
     void OnNoMorePads();
     void OnPcm(GstBuffer* buffer);
+    void OnStreamCaps(GstCaps* caps);
+    void OnElementAdded(GstElement* element);
+    void CopyFrames(GstBuffer* buffer);
     int ErrorCodeOf(GstMessage* message) const;
 
     static void NeedDataCallback(GstAppSrc*, guint, gpointer self);
     static GstBusSyncReply BusCallback(GstBus*, GstMessage* message, gpointer self);
     static void PadAddedCallback(GstElement*, GstPad* pad, gpointer self);
     static void NoMorePadsCallback(GstElement*, gpointer self);
+    static void ElementAddedCallback(GstBin*, GstElement* element, gpointer self);
+    static GstPadProbeReturn CopyProbeCallback(GstPad*, GstPadProbeInfo* info, gpointer self);
+    static gboolean AutoplugContinueCallback(GstElement*, GstPad*, GstCaps* caps, gpointer self);
     static GstPadProbeReturn PcmProbeCallback(GstPad*, GstPadProbeInfo* info, gpointer self);
 
     const HSOUND Self;
@@ -135,6 +148,12 @@ private:
     std::mutex PumpMutex;
     bool WantData = false;
     bool EosSent = false;
+    std::atomic<bool> Mp3Stream{false};
+    // Once a copy has started the splitter keeps in step for the ones after it (a recording
+    // split per song), so each file starts where the last one ended.
+    std::atomic<bool> Copying{false};
+    std::mutex CopyMutex;
+    TMp3FrameSplitter CopySplitter;
 
     mutable std::mutex SyncMutex;
     std::map<HSOUND, std::pair<Sound::ESyncKind, Sound::TSyncProc>> Syncs;

@@ -36,7 +36,12 @@ void TPloxaItemsList::UnregisterFrom(TPloxaCustomItem* item)
 void TPloxaItemsList::AddUnlocked(TPloxaCustomItem* item)
 {
     Members.insert(item, item->Id);
-    if (IndexIds)
+    IndexUnlocked(item);
+}
+
+void TPloxaItemsList::IndexUnlocked(TPloxaCustomItem* item)
+{
+    if (IndexIds && ByIdBuilt)
         ById.emplace(item->Id, item);
     if (IndexNames) {
         ByName.insert(item->Name, item);
@@ -55,7 +60,7 @@ void TPloxaItemsList::EraseUnlocked(TPloxaCustomItem* item)
         return;
     if (IndexNames)
         ByName.remove(JoinedName.take(item), item);
-    if (IndexIds) {
+    if (IndexIds && ByIdBuilt) {
         auto [first, last] = ById.equal_range(member.value());
         for (auto it = first; it != last; ++it) {
             if (it->second == item) {
@@ -73,11 +78,15 @@ void TPloxaItemsList::Add(TPloxaCustomItem* item)
         return;
     std::lock_guard guard(Mutex);
     IsSorted = false;
-    if (Members.contains(item))
+    // One hash look-up both tells a member and makes room for a new one.
+    const qsizetype membersBefore = Members.size();
+    int& joinedId = Members[item];
+    if (Members.size() == membersBefore)
         return;
+    joinedId = item->Id;
     RegisterWith(item);
     List.append(item);
-    AddUnlocked(item);
+    IndexUnlocked(item);
 }
 
 void TPloxaItemsList::Insert(int index, TPloxaCustomItem* item)
@@ -132,10 +141,20 @@ void TPloxaItemsList::FreeAll()
     }
 }
 
+void TPloxaItemsList::BuildIdIndex() const
+{
+    ById.reserve(size_t(Members.size()));
+    for (auto it = Members.cbegin(); it != Members.cend(); ++it)
+        ById.emplace(it.value(), const_cast<TPloxaCustomItem*>(it.key()));
+    ByIdBuilt = true;
+}
+
 TPloxaCustomItem* TPloxaItemsList::FindById(int id) const
 {
     std::lock_guard guard(Mutex);
     if (IndexIds) {
+        if (!ByIdBuilt)
+            BuildIdIndex();
         const auto matches = ById.count(id);
         if (matches == 0)
             return nullptr;
@@ -157,18 +176,21 @@ TPloxaCustomItem* TPloxaItemsList::FindByName(const QString& name) const
     if (IndexNames) {
         TPloxaCustomItem* first = nullptr;
         qsizetype firstIndex = -1;
-        for (auto it = ByName.constFind(name); it != ByName.cend() && it.key() == name; ++it) {
-            if (it.value()->Name != name)
+        // The items of this key only: walking on to the next key would compare names again.
+        const auto [begin, end] = ByName.equal_range(name);
+        for (auto it = begin; it != end; ++it) {
+            TPloxaCustomItem* candidate = *it;
+            if (candidate->Name != name)
                 continue;
             if (!first)
-                first = it.value();
+                first = candidate;
             else {
                 // Several items of one name: the first in list order, as the search finds.
                 if (firstIndex < 0)
                     firstIndex = List.indexOf(first);
-                const qsizetype index = List.indexOf(it.value());
+                const qsizetype index = List.indexOf(candidate);
                 if (index < firstIndex) {
-                    first = it.value();
+                    first = candidate;
                     firstIndex = index;
                 }
             }

@@ -72,6 +72,8 @@ private:
     // Called by a dying item's destructor: drops the item without touching its owner lock.
     void RemoveDestroyed(TPloxaCustomItem* item);
     void AddUnlocked(TPloxaCustomItem* item);
+    // Enters a new member, already in Members, into the id and name indexes.
+    void IndexUnlocked(TPloxaCustomItem* item);
     void EraseUnlocked(TPloxaCustomItem* item);
     void RegisterWith(TPloxaCustomItem* item);
     void UnregisterFrom(TPloxaCustomItem* item);
@@ -80,10 +82,17 @@ private:
     const bool IndexNames;
     mutable std::recursive_mutex Mutex;
     QList<TPloxaCustomItem*> List;
+    // Fills ById from Members on the first FindById.
+    void BuildIdIndex() const;
+
     // Each member with the id it was indexed under.
     // Open addressing: no allocation per member, which every item load pays several times.
     QHash<const TPloxaCustomItem*, int> Members;
-    std::unordered_multimap<int, TPloxaCustomItem*> ById;
+    // Built on the first FindById and kept up to date from then on: most lists (a view node's
+    // files, a category's children) are never searched by id, and a node per member is the
+    // dearest part of joining them.
+    mutable std::unordered_multimap<int, TPloxaCustomItem*> ById;
+    mutable bool ByIdBuilt = false;
     QMultiHash<QString, TPloxaCustomItem*> ByName; // by the name each item had when it joined
     QHash<const TPloxaCustomItem*, QString> JoinedName;
     std::atomic<bool> IsSorted{false};

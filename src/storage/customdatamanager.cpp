@@ -43,6 +43,10 @@ void Bind(sqlite3* db, sqlite3_stmt* statement, int index, const QVariant& value
     int rc = SQLITE_OK;
     if (value.isNull()) {
         rc = sqlite3_bind_null(statement, index);
+    } else if (value.typeId() == QMetaType::QString) {
+        // The common case, read in place rather than through a converted copy.
+        const QByteArray text = static_cast<const QString*>(value.constData())->toUtf8();
+        rc = sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
     } else {
         switch (value.typeId()) {
         case QMetaType::Bool:

@@ -41,12 +41,13 @@ public:
     double FieldFloat(const char* name) const; // NULL reads as 0
 
     int ColumnCount() const;
+    // Case-insensitive; raises when the row set has no such column. For loops over many rows
+    // that find their columns once and read them by index.
+    int ColumnIndex(const char* name) const;
     QString FieldStr(int column) const;
     int FieldInt(int column) const;
 
 private:
-    // Case-insensitive; raises when the row set has no such column.
-    int ColumnIndex(const char* name) const;
     int FindColumn(const char* name) const; // -1 when absent
     int SearchColumn(const char* name) const;
     void Step();

@@ -8,7 +8,9 @@
 #include "util/translate.h"
 
 #include <algorithm>
+#include <array>
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -27,23 +29,43 @@ const TKindTexts TVTexts{"ploxa_tv_station", "tv_import_id", UI_TEXT("Importing 
                          UI_TEXT("Please wait while Ploxa importing TV stations from library. This performed "
                                  "once after installation.")};
 
-// A catalogue row; a missing column raises, which aborts the import.
-TStationRecord ReadStation(const TRowSet& row)
+// The catalogue's columns, found once per import; a missing column raises, which aborts it.
+struct TStationColumns
+{
+    explicit TStationColumns(const TRowSet& row)
+        : Name(row.ColumnIndex("name")), StreamUrl(row.ColumnIndex("stream_url")),
+          Url(row.ColumnIndex("url")), ImageUrl(row.ColumnIndex("image_url")),
+          Description(row.ColumnIndex("description")), LanguageId(row.ColumnIndex("language_id")),
+          CountryId(row.ColumnIndex("country_id")), CategoryId(row.ColumnIndex("category_id"))
+    {
+        // In the order the rows used to be read, so a catalogue missing several columns names
+        // the same one.
+        static const char* const AltColumns[TStationRecord::AltStreamCount] = {
+            "stream_url2", "stream_url3", "stream_url4", "stream_url5", "stream_url6",
+            "stream_url7", "stream_url8", "stream_url9", "stream_url10"};
+        for (int i = 0; i < TStationRecord::AltStreamCount; ++i)
+            AltStreamUrls[size_t(i)] = row.ColumnIndex(AltColumns[i]);
+        Id = row.ColumnIndex("id");
+    }
+
+    int Name, StreamUrl, Url, ImageUrl, Description, LanguageId, CountryId, CategoryId;
+    std::array<int, TStationRecord::AltStreamCount> AltStreamUrls{};
+    int Id = 0;
+};
+
+TStationRecord ReadStation(const TRowSet& row, const TStationColumns& column)
 {
     TStationRecord station;
-    station.Name = row.FieldStr("name");
-    station.StreamUrl = row.FieldStr("stream_url");
-    station.Url = row.FieldStr("url");
-    station.ImageUrl = row.FieldStr("image_url");
-    station.Description = row.FieldStr("description");
-    station.LanguageId = row.FieldInt("language_id");
-    station.CountryId = row.FieldInt("country_id");
-    station.CategoryId = row.FieldInt("category_id");
-    static const char* const AltColumns[TStationRecord::AltStreamCount] = {
-        "stream_url2", "stream_url3", "stream_url4", "stream_url5", "stream_url6",
-        "stream_url7", "stream_url8", "stream_url9", "stream_url10"};
+    station.Name = row.FieldStr(column.Name);
+    station.StreamUrl = row.FieldStr(column.StreamUrl);
+    station.Url = row.FieldStr(column.Url);
+    station.ImageUrl = row.FieldStr(column.ImageUrl);
+    station.Description = row.FieldStr(column.Description);
+    station.LanguageId = row.FieldInt(column.LanguageId);
+    station.CountryId = row.FieldInt(column.CountryId);
+    station.CategoryId = row.FieldInt(column.CategoryId);
     for (int i = 0; i < TStationRecord::AltStreamCount; ++i)
-        station.AltStreamUrls[size_t(i)] = row.FieldStr(AltColumns[i]);
+        station.AltStreamUrls[size_t(i)] = row.FieldStr(column.AltStreamUrls[size_t(i)]);
     return station;
 }
 
@@ -125,12 +147,15 @@ TStationImportResult ImportStations(TDataManager& db, EStationKind kind, const T
                 // The key only advances correctly over rows in ascending id.
                 TRowSet rows = library.OpenQuery(
                     QStringLiteral("SELECT * FROM %1 WHERE id > ? ORDER BY id").arg(table), {last});
+                std::optional<TStationColumns> columns;
                 for (; !rows.Eof(); rows.Next()) {
-                    chunk.Rows.append(ReadStation(rows));
+                    if (!columns)
+                        columns.emplace(rows);
+                    chunk.Rows.append(ReadStation(rows, *columns));
                     ++count;
                     if (progress)
                         progress->SetProgress(int(std::min<qint64>(100, qint64(count) * 100 / total)));
-                    last = rows.FieldInt("id");
+                    last = rows.FieldInt(columns->Id);
                     if (count % chunkSize == 0) {
                         CommitChunk(db, kind, duplicateCheck, texts.Key, last, chunk, result);
                         chunk.Rows.reserve(chunkSize);

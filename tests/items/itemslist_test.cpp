@@ -75,6 +75,28 @@ TEST_F(ItemsListTest, FindersUseIdNameAndListOrder)
     EXPECT_EQ(Registry->AllItems.FindById(7), first);
 }
 
+// The id index is built on the first search by id; members that left before it must not be
+// found, and members that join or leave after it must be.
+TEST_F(ItemsListTest, FindByIdSeesEveryJoinAndLeaveAroundItsFirstSearch)
+{
+    TPloxaItemsList list;
+    TPloxaCustomItem* gone = NewItem(1, "gone");
+    TPloxaCustomItem* kept = NewItem(2, "kept");
+    TPloxaCustomItem* late = NewItem(3, "late");
+    list.Add(gone);
+    list.Add(kept);
+    list.Add(kept);
+    list.Remove(gone);
+    EXPECT_EQ(list.FindById(1), nullptr);
+    EXPECT_EQ(list.FindById(2), kept);
+    list.Add(late);
+    list.Add(gone);
+    EXPECT_EQ(list.FindById(3), late);
+    EXPECT_EQ(list.FindById(1), gone);
+    list.Remove(late);
+    EXPECT_EQ(list.FindById(3), nullptr);
+}
+
 TEST_F(ItemsListTest, DestroyingAnItemRemovesItFromEveryList)
 {
     TPloxaCustomItem* category = NewItem(10, "Jazz");

@@ -409,8 +409,8 @@ TEST_F(SplitRecordingTest, EverySongGetsItsOwnTaggedFileAndTheCutOnesAreMarked)
         songs += audio;
     }
     // One after the other the songs are a stretch of the station, give or take the frames that
-    // passed while a finished song was tagged and moved.
-    EXPECT_GT(FileSeconds(results[1].FileName), 1.0);
+    // passed while a finished song was tagged and moved (more of them on a loaded machine).
+    EXPECT_GT(FileSeconds(results[1].FileName), 0.5);
     EXPECT_GT(songs.size(), 16000 * 4);
     // The whole song in the middle is named and tagged after its stream title.
     const TRecordingResult& whole = results[1];

@@ -1,4 +1,5 @@
 #include "library/lookupanswers.h"
+#include "util/htmltext.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -72,12 +73,8 @@ QString PickSongText(const QByteArray& answer, const QString& title, const QStri
 
 QString PlainTextToHtmlFragment(const QString& text)
 {
-    QString html = text;
-    html.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
-    html.replace(QLatin1Char('<'), QStringLiteral("&lt;"));
-    html.replace(QLatin1Char('>'), QStringLiteral("&gt;"));
-    html.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
-    html.replace(QLatin1Char('\r'), QStringLiteral("<br>"));
-    html.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
-    return html;
+    // TextToHtml with "&" escaped as well: the text comes from a service, not from us.
+    QString escaped = text;
+    escaped.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
+    return TextToHtml(escaped);
 }

@@ -10,6 +10,7 @@
 #include "items/ploxaobjects.h"
 #include "library/audiotags.h"
 #include "library/medialibrary.h"
+#include "librarywindowfixture.h"
 #include "shell/common/playercontrol.h"
 #include "shell/common/shellactions.h"
 #include "shell/frame/traycontroller.h"
@@ -41,36 +42,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-TMainWindowOptions Quiet()
-{
-    TMainWindowOptions options;
-    options.ImportCatalogue = false;
-    options.RegisterHotKeys = false;
-    options.CreateTray = false;
-    return options;
-}
-
-std::unique_ptr<TFrmMain> StartWindow()
-{
-    auto window = std::make_unique<TFrmMain>(Quiet());
-    window->Ask = [](const QString&) { return true; };
-    window->ShowError = [](const QString& message) { ADD_FAILURE() << message.toStdString(); };
-    window->show();
-    QCoreApplication::processEvents();
-    return window;
-}
-
-void Close(TFrmMain& window)
-{
-    window.SetSessionEnding(true);
-    window.close();
-}
-
-TLibraryController& LibraryOf(TFrmMain& window)
-{
-    return *window.findChild<TLibraryController*>();
-}
 
 struct TSong
 {
@@ -168,7 +139,7 @@ TEST(LibraryViewsTest, ViewCommandsRegroupTheCategoriesAndAreReported)
     const auto restore = qScopeGuard([] { qunsetenv("PLOXA_SERVICE_URL"); });
     const QString music = MakeSongs(home);
     {
-        auto window = StartWindow();
+        auto window = StartLibraryWindow();
         TNavigator& nav = window->Navigator();
         TShellActions& actions = window->Actions();
         window->Data().SetConfigInt("send_usage_info", 1);
@@ -233,15 +204,15 @@ TEST(LibraryViewsTest, ViewCommandsRegroupTheCategoriesAndAreReported)
         QStringList sent = reports();
         sent.sort();
         EXPECT_EQ(sent, QStringList({"&value=%30", "&value=%31", "&value=%32", "&value=%33"}));
-        Close(*window);
+        CloseLibraryWindow(*window);
     }
     {
         // The genre view is not restored: the library opens in the folder view.
-        auto window = StartWindow();
+        auto window = StartLibraryWindow();
         EXPECT_EQ(window->Navigator().State().LibraryView(), ELibraryView::Tree);
         EXPECT_EQ(Checked(window->Actions()), QList<ECommand>{ECommand::ActMediaLibraryModeTree});
         EXPECT_EQ(window->Data().GetConfigInt("media_folders_mode", -1), 3) << "kept until the view changes";
-        Close(*window);
+        CloseLibraryWindow(*window);
     }
 }
 
@@ -250,7 +221,7 @@ TEST(LibraryViewsTest, APlaylistIsBuiltRenamedTrimmedAndExtendedFromTheTray)
     TempHome home;
     const QString music = MakeSongs(home);
     {
-        auto window = StartWindow();
+        auto window = StartLibraryWindow();
         TNavigator& nav = window->Navigator();
         TShellActions& actions = window->Actions();
         TPlaylistCommands& playlists = LibraryOf(*window).Playlists();
@@ -385,11 +356,11 @@ TEST(LibraryViewsTest, APlaylistIsBuiltRenamedTrimmedAndExtendedFromTheTray)
         EXPECT_EQ(nav.State().LibraryView(), ELibraryView::Tree);
         EXPECT_EQ(nav.SelectedCategory()->GetDisplayName(), "music");
         actions[ECommand::ActMediaLibraryModePlayList]->trigger();
-        Close(*window);
+        CloseLibraryWindow(*window);
     }
     {
         // After a restart the playlist view is shown again, with the songs in their order.
-        auto window = StartWindow();
+        auto window = StartLibraryWindow();
         TNavigator& nav = window->Navigator();
         EXPECT_EQ(Checked(window->Actions()), QList<ECommand>{ECommand::ActMediaLibraryModePlayList});
         nav.ChangeWorkMode(EWorkMode::Library, -1);
@@ -428,7 +399,7 @@ TEST(LibraryViewsTest, APlaylistIsBuiltRenamedTrimmedAndExtendedFromTheTray)
         EXPECT_EQ(CategoryNames(nav), QStringList({"Drive 'n' go", "Just Gamma", "mix"}));
         EXPECT_EQ(nav.SelectedCategory()->GetDisplayName(), "mix");
         EXPECT_EQ(ItemNames(nav), QStringList({"Beta", "Alpha", "Gamma"}));
-        Close(*window);
+        CloseLibraryWindow(*window);
     }
 }
 
@@ -436,7 +407,7 @@ TEST(LibraryViewsTest, EditedTagsRegroupTheSongs)
 {
     TempHome home;
     const QString music = MakeSongs(home);
-    auto window = StartWindow();
+    auto window = StartLibraryWindow();
     TNavigator& nav = window->Navigator();
     TShellActions& actions = window->Actions();
     TTagEditCommand& editor = LibraryOf(*window).TagEditor();
@@ -534,7 +505,7 @@ TEST(LibraryViewsTest, EditedTagsRegroupTheSongs)
     EXPECT_EQ(CategoryNames(nav), QStringList{"Jazz"});
     actions[ECommand::ActMediaLibraryModeYear]->trigger();
     EXPECT_EQ(CategoryNames(nav), QStringList{"2010"});
-    Close(*window);
+    CloseLibraryWindow(*window);
 }
 
 TEST(LibraryViewsTest, SongsMoveUpAndDownInAPlaylistAndKeepTheirPlaces)
@@ -551,7 +522,7 @@ TEST(LibraryViewsTest, SongsMoveUpAndDownInAPlaylistAndKeepTheirPlaces)
         return titles;
     };
     {
-        auto window = StartWindow();
+        auto window = StartLibraryWindow();
         TNavigator& nav = window->Navigator();
         TShellActions& actions = window->Actions();
         LibraryOf(*window).Playlists().AskText = [](const QString&, const QString&, const QString&) {
@@ -588,10 +559,10 @@ TEST(LibraryViewsTest, SongsMoveUpAndDownInAPlaylistAndKeepTheirPlaces)
         actions[ECommand::ActMoveDownInPlayList]->trigger();
         EXPECT_EQ(ItemNames(nav), QStringList({"Beta", "Gamma", "Alpha"}));
         EXPECT_EQ(storedOrder(*window), QStringList({"Beta", "Gamma", "Alpha"}));
-        Close(*window);
+        CloseLibraryWindow(*window);
     }
     // The order is the playlist's own at the next start.
-    auto window = StartWindow();
+    auto window = StartLibraryWindow();
     EXPECT_EQ(storedOrder(*window), QStringList({"Beta", "Gamma", "Alpha"}));
     auto* playlist = static_cast<TPloxaMediaPlayList*>(ItemRegistry->PlaylistList.GetAt(0));
     playlist->LoadChildren(0);
@@ -599,14 +570,14 @@ TEST(LibraryViewsTest, SongsMoveUpAndDownInAPlaylistAndKeepTheirPlaces)
     for (TPloxaCustomItem* item : playlist->Children.Snapshot())
         loaded << item->GetDisplayName();
     EXPECT_EQ(loaded, QStringList({"Beta", "Gamma", "Alpha"}));
-    Close(*window);
+    CloseLibraryWindow(*window);
 }
 
 TEST(LibraryViewsTest, EveryLibraryCommandIsReachableAt1100Pixels)
 {
     TempHome home;
     const QString music = MakeSongs(home);
-    auto window = StartWindow();
+    auto window = StartLibraryWindow();
     TNavigator& nav = window->Navigator();
     TShellActions& actions = window->Actions();
     LibraryOf(*window).Playlists().AskText = [](const QString&, const QString&, const QString&) {
@@ -639,5 +610,5 @@ TEST(LibraryViewsTest, EveryLibraryCommandIsReachableAt1100Pixels)
     EXPECT_GT(hidden, 0) << "the playlist view has more commands than 1100 pixels hold";
     EXPECT_TRUE(more->isVisible()) << "the others wait behind the extension button";
     EXPECT_LE(bar->geometry().right(), window->width());
-    Close(*window);
+    CloseLibraryWindow(*window);
 }

@@ -7,6 +7,7 @@
 #include "items/ploxamediafolder.h"
 #include "items/ploxaobjects.h"
 #include "library/medialibrary.h"
+#include "librarywindowfixture.h"
 #include "shell/common/playercontrol.h"
 #include "shell/common/shellactions.h"
 #include "shell/frmmain.h"
@@ -26,38 +27,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-TMainWindowOptions Quiet()
-{
-    TMainWindowOptions options;
-    options.ImportCatalogue = false;
-    options.RegisterHotKeys = false;
-    options.CreateTray = false;
-    return options;
-}
-
-std::unique_ptr<TFrmMain> StartWindow()
-{
-    auto window = std::make_unique<TFrmMain>(Quiet());
-    window->Ask = [](const QString&) { return true; };
-    window->ShowError = [](const QString& message) { ADD_FAILURE() << message.toStdString(); };
-    window->show();
-    QCoreApplication::processEvents();
-    return window;
-}
-
-void Close(TFrmMain& window)
-{
-    window.SetSessionEnding(true);
-    window.close();
-}
-
-TLibraryController& LibraryOf(TFrmMain& window)
-{
-    auto* library = window.findChild<TLibraryController*>();
-    EXPECT_TRUE(library);
-    return *library;
-}
 
 void Song(const QString& path, const QString& title, const QString& artist)
 {
@@ -90,7 +59,7 @@ TEST(LibraryWindowTest, AddsScansPlaysAndDeletesAFolder)
     Song(music + QStringLiteral("/two.mp3"), QStringLiteral("Second Song"), QStringLiteral("Band"));
     Song(music + QStringLiteral("/Disc 2/three.mp3"), QStringLiteral("Third Song"), QStringLiteral("Band"));
 
-    auto window = StartWindow();
+    auto window = StartLibraryWindow();
     TNavigator& nav = window->Navigator();
     TShellActions& actions = window->Actions();
     TLibraryController& library = LibraryOf(*window);
@@ -165,7 +134,7 @@ TEST(LibraryWindowTest, AddsScansPlaysAndDeletesAFolder)
     EXPECT_EQ(ItemRegistry->MediaFileList.Count(), 0);
     EXPECT_EQ(nav.ItemModel()->ValidRows(), 0);
     EXPECT_TRUE(QFileInfo::exists(music + QStringLiteral("/one.mp3")));
-    Close(*window);
+    CloseLibraryWindow(*window);
 }
 
 TEST(LibraryWindowTest, AFolderFromALaterStartAndOneGoneFromDisk)
@@ -175,7 +144,7 @@ TEST(LibraryWindowTest, AFolderFromALaterStartAndOneGoneFromDisk)
     Song(music + QStringLiteral("/a.mp3"), QStringLiteral("A"), QStringLiteral("X"));
     Song(music + QStringLiteral("/gone/b.mp3"), QStringLiteral("B"), QStringLiteral("X"));
     {
-        auto window = StartWindow();
+        auto window = StartLibraryWindow();
         // The message of a later start (the `ploxa DIR` route) adds and shows the folder.
         window->OpenArguments({{EOpenKind::Folder, music}});
         EXPECT_EQ(window->Navigator().WorkMode(), EWorkMode::Library);
@@ -183,13 +152,13 @@ TEST(LibraryWindowTest, AFolderFromALaterStartAndOneGoneFromDisk)
         EXPECT_EQ(window->Navigator().SelectedCategory()->Name, QStringLiteral("music"));
         ASSERT_TRUE(WaitFor([&] { return ScanDone(*window, 2); }, 60000));
         window->Data().AddPlaylist(QStringLiteral("Mix"));
-        Close(*window);
+        CloseLibraryWindow(*window);
     }
     ASSERT_TRUE(QDir(music + QStringLiteral("/gone")).removeRecursively());
     {
         // Once the library loader has looked at it, the vanished subfolder leaves the library;
         // the folder the user added stays.
-        auto window = StartWindow();
+        auto window = StartLibraryWindow();
         ASSERT_TRUE(WaitFor([&] { return Rows(*window, "ploxa_media_folder") == 1; }, 60000));
         EXPECT_EQ(Rows(*window, "ploxa_media_file"), 1);
         window->Navigator().ChangeWorkMode(EWorkMode::Library, -1);
@@ -208,6 +177,6 @@ TEST(LibraryWindowTest, AFolderFromALaterStartAndOneGoneFromDisk)
         EXPECT_EQ(Rows(*window, "ploxa_media_playlist"), 0);
         EXPECT_EQ(ItemRegistry->PlaylistList.Count(), 0);
         EXPECT_EQ(Rows(*window, "ploxa_media_folder"), 1);
-        Close(*window);
+        CloseLibraryWindow(*window);
     }
 }

@@ -373,6 +373,22 @@ bool ChannelGetFft(HSOUND handle, TFftData& data)
     return Succeed();
 }
 
+namespace {
+// Registers a started encoder under its handle and lets the stream feed it.
+HSOUND AttachEncoder(TSoundStream& stream, std::shared_ptr<TSoundEncoder> encoder)
+{
+    const HSOUND handle = encoder->Handle();
+    {
+        TSoundTable& table = Table();
+        std::lock_guard lock(table.Mutex);
+        table.Encoders.emplace(handle, encoder);
+    }
+    stream.AddEncoder(std::move(encoder));
+    SetSoundError(SoundError::Ok);
+    return handle;
+}
+} // namespace
+
 HSOUND EncodeStart(HSOUND channel, const QString& commandLine, std::uint32_t flags)
 {
     const std::shared_ptr<TSoundStream> stream = FindChannel(channel);
@@ -383,15 +399,7 @@ HSOUND EncodeStart(HSOUND channel, const QString& commandLine, std::uint32_t fla
         TSoundEncoder::Start(NewSoundHandle(), commandLine, (flags & EncodeNoHeader) == 0, error);
     if (!encoder)
         return FailWith(error, 0);
-    const HSOUND handle = encoder->Handle();
-    {
-        TSoundTable& table = Table();
-        std::lock_guard lock(table.Mutex);
-        table.Encoders.emplace(handle, encoder);
-    }
-    stream->AddEncoder(std::move(encoder));
-    SetSoundError(SoundError::Ok);
-    return handle;
+    return AttachEncoder(*stream, std::move(encoder));
 }
 
 HSOUND EncodeCopyStart(HSOUND channel, const QString& path)
@@ -405,15 +413,7 @@ HSOUND EncodeCopyStart(HSOUND channel, const QString& path)
     std::shared_ptr<TSoundEncoder> encoder = TSoundEncoder::StartCopy(NewSoundHandle(), path, error);
     if (!encoder)
         return FailWith(error, 0);
-    const HSOUND handle = encoder->Handle();
-    {
-        TSoundTable& table = Table();
-        std::lock_guard lock(table.Mutex);
-        table.Encoders.emplace(handle, encoder);
-    }
-    stream->AddEncoder(std::move(encoder));
-    SetSoundError(SoundError::Ok);
-    return handle;
+    return AttachEncoder(*stream, std::move(encoder));
 }
 
 bool ChannelIsMp3Stream(HSOUND channel)

@@ -12,16 +12,28 @@ TPloxaItemsList::~TPloxaItemsList()
     for (TPloxaCustomItem* item : std::as_const(List))
         UnregisterFrom(item);
     List.clear();
-    Members.clear();
     ById.clear();
     ByName.clear();
     JoinedName.clear();
 }
 
-void TPloxaItemsList::RegisterWith(TPloxaCustomItem* item)
+bool TPloxaItemsList::RegisterWith(TPloxaCustomItem* item)
 {
     std::lock_guard owner(item->OwnerLock);
-    item->Owners.push_back(this);
+    auto& owners = item->Owners;
+    if (std::find(owners.begin(), owners.end(), this) != owners.end())
+        return false;
+    owners.push_back(this);
+    return true;
+}
+
+bool TPloxaItemsList::HasMember(const TPloxaCustomItem* item) const
+{
+    // An item sits in a handful of lists: its own short owner list answers faster than a
+    // hash of every member, which each list would otherwise keep.
+    std::lock_guard owner(item->OwnerLock);
+    const auto& owners = item->Owners;
+    return std::find(owners.begin(), owners.end(), this) != owners.end();
 }
 
 void TPloxaItemsList::UnregisterFrom(TPloxaCustomItem* item)
@@ -33,43 +45,53 @@ void TPloxaItemsList::UnregisterFrom(TPloxaCustomItem* item)
         owners.erase(it);
 }
 
-void TPloxaItemsList::AddUnlocked(TPloxaCustomItem* item)
-{
-    Members.insert(item, item->Id);
-    IndexUnlocked(item);
-}
-
 void TPloxaItemsList::IndexUnlocked(TPloxaCustomItem* item)
 {
     if (IndexIds && ByIdBuilt)
         ById.emplace(item->Id, item);
     if (IndexNames) {
-        ByName.insert(item->Name, item);
+        ByName.emplace(item->Name, item);
         JoinedName.insert(item, item->Name);
     }
 }
 
-void TPloxaItemsList::EraseUnlocked(TPloxaCustomItem* item)
+bool TPloxaItemsList::EraseUnlocked(TPloxaCustomItem* item)
 {
     // Items mostly leave from the end (FreeAll, registry teardown), so search backwards.
     const qsizetype index = List.lastIndexOf(item);
-    if (index >= 0)
-        List.removeAt(index);
-    const auto member = Members.find(item);
-    if (member == Members.end())
-        return;
-    if (IndexNames)
-        ByName.remove(JoinedName.take(item), item);
-    if (IndexIds && ByIdBuilt) {
-        auto [first, last] = ById.equal_range(member.value());
+    if (index < 0)
+        return false;
+    List.removeAt(index);
+    if (IndexNames) {
+        auto [first, last] = ByName.equal_range(JoinedName.take(item));
         for (auto it = first; it != last; ++it) {
             if (it->second == item) {
-                ById.erase(it);
+                ByName.erase(it);
                 break;
             }
         }
     }
-    Members.erase(member);
+    if (IndexIds && ByIdBuilt)
+        EraseFromIdIndex(item);
+    return true;
+}
+
+void TPloxaItemsList::EraseFromIdIndex(TPloxaCustomItem* item)
+{
+    auto [first, last] = ById.equal_range(item->Id);
+    for (auto it = first; it != last; ++it) {
+        if (it->second == item) {
+            ById.erase(it);
+            return;
+        }
+    }
+    // Its id changed while it was listed: find the entry by the item itself.
+    for (auto it = ById.begin(); it != ById.end(); ++it) {
+        if (it->second == item) {
+            ById.erase(it);
+            return;
+        }
+    }
 }
 
 void TPloxaItemsList::Add(TPloxaCustomItem* item)
@@ -78,13 +100,8 @@ void TPloxaItemsList::Add(TPloxaCustomItem* item)
         return;
     std::lock_guard guard(Mutex);
     IsSorted = false;
-    // One hash look-up both tells a member and makes room for a new one.
-    const qsizetype membersBefore = Members.size();
-    int& joinedId = Members[item];
-    if (Members.size() == membersBefore)
+    if (!RegisterWith(item))
         return;
-    joinedId = item->Id;
-    RegisterWith(item);
     List.append(item);
     IndexUnlocked(item);
 }
@@ -95,12 +112,10 @@ void TPloxaItemsList::Insert(int index, TPloxaCustomItem* item)
         return;
     std::lock_guard guard(Mutex);
     IsSorted = false;
-    if (Members.contains(item)) {
+    if (RegisterWith(item))
+        IndexUnlocked(item);
+    else
         List.removeAt(List.indexOf(item));
-    } else {
-        RegisterWith(item);
-        AddUnlocked(item);
-    }
     List.insert(std::clamp<qsizetype>(index, 0, List.size()), item);
 }
 
@@ -108,7 +123,7 @@ void TPloxaItemsList::Remove(TPloxaCustomItem* item)
 {
     std::lock_guard guard(Mutex);
     IsSorted = false;
-    if (!item || !Members.contains(item))
+    if (!item || !HasMember(item))
         return;
     EraseUnlocked(item);
     UnregisterFrom(item);
@@ -117,10 +132,8 @@ void TPloxaItemsList::Remove(TPloxaCustomItem* item)
 void TPloxaItemsList::RemoveDestroyed(TPloxaCustomItem* item)
 {
     std::lock_guard guard(Mutex);
-    if (Members.contains(item)) {
+    if (EraseUnlocked(item))
         IsSorted = false;
-        EraseUnlocked(item);
-    }
 }
 
 void TPloxaItemsList::FreeAll()
@@ -143,9 +156,9 @@ void TPloxaItemsList::FreeAll()
 
 void TPloxaItemsList::BuildIdIndex() const
 {
-    ById.reserve(size_t(Members.size()));
-    for (auto it = Members.cbegin(); it != Members.cend(); ++it)
-        ById.emplace(it.value(), const_cast<TPloxaCustomItem*>(it.key()));
+    ById.reserve(size_t(List.size()));
+    for (TPloxaCustomItem* item : List)
+        ById.emplace(item->Id, item);
     ByIdBuilt = true;
 }
 
@@ -179,7 +192,7 @@ TPloxaCustomItem* TPloxaItemsList::FindByName(const QString& name) const
         // The items of this key only: walking on to the next key would compare names again.
         const auto [begin, end] = ByName.equal_range(name);
         for (auto it = begin; it != end; ++it) {
-            TPloxaCustomItem* candidate = *it;
+            TPloxaCustomItem* candidate = it->second;
             if (candidate->Name != name)
                 continue;
             if (!first)
@@ -207,7 +220,7 @@ TPloxaCustomItem* TPloxaItemsList::FindByName(const QString& name) const
 TPloxaCustomItem* TPloxaItemsList::Find(const TPloxaCustomItem* item) const
 {
     std::lock_guard guard(Mutex);
-    return Members.contains(item) ? const_cast<TPloxaCustomItem*>(item) : nullptr;
+    return item && HasMember(item) ? const_cast<TPloxaCustomItem*>(item) : nullptr;
 }
 
 bool TPloxaItemsList::Contains(const TPloxaCustomItem* item) const
@@ -218,7 +231,7 @@ bool TPloxaItemsList::Contains(const TPloxaCustomItem* item) const
 int TPloxaItemsList::IndexOf(const TPloxaCustomItem* item) const
 {
     std::lock_guard guard(Mutex);
-    if (!Members.contains(item))
+    if (!item || !HasMember(item))
         return -1;
     return int(List.indexOf(const_cast<TPloxaCustomItem*>(item)));
 }

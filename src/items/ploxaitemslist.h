@@ -12,7 +12,6 @@
 // items and destroying lists is left to the user-interface thread (loader threads only add).
 #include <QHash>
 #include <QList>
-#include <QMultiHash>
 #include <QString>
 
 #include <atomic>
@@ -71,29 +70,32 @@ private:
     friend class TPloxaCustomItem;
     // Called by a dying item's destructor: drops the item without touching its owner lock.
     void RemoveDestroyed(TPloxaCustomItem* item);
-    void AddUnlocked(TPloxaCustomItem* item);
-    // Enters a new member, already in Members, into the id and name indexes.
+    // Enters a new member into the id and name indexes.
     void IndexUnlocked(TPloxaCustomItem* item);
-    void EraseUnlocked(TPloxaCustomItem* item);
-    void RegisterWith(TPloxaCustomItem* item);
+    // Drops the item from the list and its indexes; false when it was not listed.
+    bool EraseUnlocked(TPloxaCustomItem* item);
+    void EraseFromIdIndex(TPloxaCustomItem* item);
+    // Enters this list among the item's owners; false when it was there already.
+    bool RegisterWith(TPloxaCustomItem* item);
     void UnregisterFrom(TPloxaCustomItem* item);
+    // Membership is the item's own record of its lists.
+    bool HasMember(const TPloxaCustomItem* item) const;
 
     const bool IndexIds;
     const bool IndexNames;
     mutable std::recursive_mutex Mutex;
     QList<TPloxaCustomItem*> List;
-    // Fills ById from Members on the first FindById.
+    // Fills ById from the list on the first FindById.
     void BuildIdIndex() const;
 
-    // Each member with the id it was indexed under.
-    // Open addressing: no allocation per member, which every item load pays several times.
-    QHash<const TPloxaCustomItem*, int> Members;
     // Built on the first FindById and kept up to date from then on: most lists (a view node's
     // files, a category's children) are never searched by id, and a node per member is the
     // dearest part of joining them.
     mutable std::unordered_multimap<int, TPloxaCustomItem*> ById;
     mutable bool ByIdBuilt = false;
-    QMultiHash<QString, TPloxaCustomItem*> ByName; // by the name each item had when it joined
+    // By the name each item had when it joined. Not a QMultiHash: finding the end of a key's
+    // items there walks the empty buckets that follow it.
+    std::unordered_multimap<QString, TPloxaCustomItem*> ByName;
     QHash<const TPloxaCustomItem*, QString> JoinedName;
     std::atomic<bool> IsSorted{false};
 };

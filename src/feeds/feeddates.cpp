@@ -4,23 +4,27 @@
 #include "util/daynumber.h"
 
 #include <QDateTime>
-#include <QStringList>
+#include <QVarLengthArray>
 
 namespace {
-int MonthOf(const QString& word)
+// Dates are read for every item of every refresh: the words are views into the text, so a
+// date costs no allocation.
+using TWords = QVarLengthArray<QStringView, 16>;
+
+int MonthOf(QStringView word)
 {
     static const char* const months[] = {"jan", "feb", "mar", "apr", "may", "jun",
                                          "jul", "aug", "sep", "oct", "nov", "dec"};
     if (word.size() < 3)
         return 0;
-    const QString head = word.left(3).toLower();
+    const QStringView head = word.left(3);
     for (int i = 0; i < 12; ++i)
-        if (head == QLatin1String(months[i]))
+        if (head.compare(QLatin1String(months[i]), Qt::CaseInsensitive) == 0)
             return i + 1;
     return 0;
 }
 
-bool IsDigits(const QString& text)
+bool IsDigits(QStringView text)
 {
     if (text.isEmpty())
         return false;
@@ -30,15 +34,34 @@ bool IsDigits(const QString& text)
     return true;
 }
 
-std::optional<QTime> TimeOf(const QString& token)
+// The parts between the separators, empty ones kept.
+TWords SplitAt(QStringView text, QChar separator)
 {
-    const QStringList parts = token.split(QLatin1Char(':'));
+    TWords parts;
+    qsizetype start = 0;
+    for (qsizetype at = 0; at <= text.size(); ++at) {
+        if (at == text.size() || text[at] == separator) {
+            parts.append(text.mid(start, at - start));
+            start = at + 1;
+        }
+    }
+    return parts;
+}
+
+std::optional<QTime> TimeOf(QStringView token)
+{
+    const TWords parts = SplitAt(token, QLatin1Char(':'));
     if (parts.size() < 2 || parts.size() > 3)
         return std::nullopt;
     int values[3] = {0, 0, 0};
-    for (int i = 0; i < parts.size(); ++i) {
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        QStringView part = parts[i];
         // Seconds sometimes carry a fraction ("05.123"); the whole seconds are enough.
-        const QString part = i == 2 ? parts[i].section(QLatin1Char('.'), 0, 0) : parts[i];
+        if (i == 2) {
+            const qsizetype dot = part.indexOf(QLatin1Char('.'));
+            if (dot >= 0)
+                part = part.left(dot);
+        }
         if (!IsDigits(part) || part.size() > 2)
             return std::nullopt;
         values[i] = part.toInt();
@@ -49,9 +72,9 @@ std::optional<QTime> TimeOf(const QString& token)
     return time;
 }
 
-std::optional<int> OffsetOf(const QString& token)
+std::optional<int> OffsetOf(QStringView token)
 {
-    const QString digits = token.mid(1);
+    const QStringView digits = token.mid(1);
     if (!IsDigits(digits) || digits.size() > 4)
         return std::nullopt;
     const int hours = digits.size() <= 2 ? digits.toInt() : digits.left(digits.size() - 2).toInt();
@@ -76,12 +99,12 @@ bool IsAsciiSpaceOrComma(QChar c)
 }
 
 // The text split at runs of ASCII white space and commas, without empty parts.
-QStringList SplitOnBlanksAndCommas(const QString& text)
+TWords SplitOnBlanksAndCommas(QStringView text)
 {
-    QStringList parts;
+    TWords parts;
     qsizetype start = -1;
     for (qsizetype at = 0; at <= text.size(); ++at) {
-        const bool separator = at == text.size() || IsAsciiSpaceOrComma(text.at(at));
+        const bool separator = at == text.size() || IsAsciiSpaceOrComma(text[at]);
         if (separator && start >= 0) {
             parts.append(text.mid(start, at - start));
             start = -1;
@@ -106,21 +129,24 @@ bool EndsWithNumericZone(const QString& text)
 
 std::optional<TInternetDate> ParseInternetDate(const QString& text)
 {
-    QStringList tokens;
-    for (const QString& token : SplitOnBlanksAndCommas(text)) {
+    TWords tokens;
+    for (QStringView token : SplitOnBlanksAndCommas(text)) {
         // "10-Jun-2003" style dates split into their parts; a leading sign stays an offset.
-        if (token.contains(QLatin1Char('-')) && !token.startsWith(QLatin1Char('-')) &&
-            MonthOf(token.section(QLatin1Char('-'), 1, 1)) > 0)
-            tokens += token.split(QLatin1Char('-'), Qt::SkipEmptyParts);
-        else
-            tokens += token;
+        const TWords dashed = SplitAt(token, QLatin1Char('-'));
+        if (dashed.size() > 1 && !token.startsWith(QLatin1Char('-')) && MonthOf(dashed[1]) > 0) {
+            for (QStringView part : dashed)
+                if (!part.isEmpty())
+                    tokens.append(part);
+        } else {
+            tokens.append(token);
+        }
     }
 
     int month = 0;
-    QList<QString> numbers;
+    TWords numbers;
     std::optional<QTime> time;
     TInternetDate result;
-    for (const QString& token : tokens) {
+    for (QStringView token : tokens) {
         if (token.contains(QLatin1Char(':'))) {
             if (time)
                 return std::nullopt;
@@ -128,7 +154,7 @@ std::optional<TInternetDate> ParseInternetDate(const QString& text)
             if (!time)
                 return std::nullopt;
         } else if (IsDigits(token)) {
-            numbers += token;
+            numbers.append(token);
         } else if ((token.startsWith(QLatin1Char('+')) || token.startsWith(QLatin1Char('-'))) && time) {
             result.OffsetSeconds = OffsetOf(token);
             if (!result.OffsetSeconds)
@@ -140,8 +166,8 @@ std::optional<TInternetDate> ParseInternetDate(const QString& text)
     }
     if (month == 0 || numbers.size() != 2)
         return std::nullopt;
-    const QString& dayText = numbers[0];
-    const QString& yearText = numbers[1];
+    const QStringView dayText = numbers[0];
+    const QStringView yearText = numbers[1];
     if (dayText.size() > 2 || yearText.size() > 4)
         return std::nullopt;
     int year = yearText.toInt();

@@ -36,15 +36,27 @@ QString EscapeName(const QString& name)
     return escaped;
 }
 
-bool IsBase64Char(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
-}
+// What each byte means in a binary's text: its six bits, or one of these.
+constexpr unsigned char Blank = 64;
+constexpr unsigned char Padding = 65;
+constexpr unsigned char Invalid = 255;
 
-bool IsBlank(char c)
+struct TBase64Table
 {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
+    unsigned char Value[256];
+    constexpr TBase64Table() : Value()
+    {
+        for (unsigned char& value : Value)
+            value = Invalid;
+        const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        for (unsigned char i = 0; i < 64; ++i)
+            Value[static_cast<unsigned char>(alphabet[i])] = i;
+        Value[static_cast<unsigned char>(' ')] = Value[static_cast<unsigned char>('\t')] = Blank;
+        Value[static_cast<unsigned char>('\r')] = Value[static_cast<unsigned char>('\n')] = Blank;
+        Value[static_cast<unsigned char>('=')] = Padding;
+    }
+};
+constexpr TBase64Table Base64;
 
 } // namespace
 
@@ -62,31 +74,47 @@ QString BinaryFileName(const QString& bookFileName, const QString& id)
 
 QByteArray DecodeBinaryText(const QByteArray& text, bool& broken)
 {
+    // One pass that checks and decodes: the images are most of a book's bytes.
     broken = false;
-    QByteArray clean(text.size(), Qt::Uninitialized);
-    char* out = clean.data();
+    QByteArray bytes(text.size() / 4 * 3 + 3, Qt::Uninitialized);
+    auto* out = reinterpret_cast<unsigned char*>(bytes.data());
+    quint32 group = 0;
+    qsizetype characters = 0;
     int padding = 0;
     for (char c : text) {
-        if (IsBlank(c))
+        const unsigned char value = Base64.Value[static_cast<unsigned char>(c)];
+        if (value == Blank)
             continue;
-        if (c == '=' && padding < 2) {
+        if (value == Padding && padding < 2) {
             ++padding;
             continue;
         }
-        if (!IsBase64Char(c) || padding > 0) {
+        if (value >= 64 || padding > 0) {
             broken = true;
             return QByteArray();
         }
-        *out++ = c;
+        group = (group << 6) | value;
+        if (++characters % 4 == 0) {
+            *out++ = static_cast<unsigned char>(group >> 16);
+            *out++ = static_cast<unsigned char>(group >> 8);
+            *out++ = static_cast<unsigned char>(group);
+            group = 0;
+        }
     }
-    clean.truncate(out - clean.constData());
     // One lone character cannot make a byte; padding must fill the last group exactly.
-    if (clean.size() % 4 == 1 || (padding > 0 && (clean.size() + padding) % 4 != 0)) {
+    const qsizetype rest = characters % 4;
+    if (rest == 1 || (padding > 0 && (characters + padding) % 4 != 0)) {
         broken = true;
         return QByteArray();
     }
-    // Checked above: only alphabet characters are left, so Qt's decoder reads them as they are.
-    return QByteArray::fromBase64(clean);
+    if (rest == 2) {
+        *out++ = static_cast<unsigned char>(group >> 4);
+    } else if (rest == 3) {
+        *out++ = static_cast<unsigned char>(group >> 10);
+        *out++ = static_cast<unsigned char>(group >> 2);
+    }
+    bytes.truncate(reinterpret_cast<char*>(out) - bytes.constData());
+    return bytes;
 }
 
 void WriteBinaryFile(const QString& path, const QByteArray& bytes)

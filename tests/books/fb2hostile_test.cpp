@@ -1,6 +1,7 @@
 // Hostile and broken books: archives that are not one book, zip bombs, names that try to
 // leave the extract folder, broken base64, huge and deeply nested documents. Every case
 // gives a clear error or a confined result, never a crash or a file outside the folder.
+#include "books/fb2binaryfile.h"
 #include "books/fb2document.h"
 #include "fb2testbooks.h"
 
@@ -219,6 +220,33 @@ TEST_F(FB2HostileTest, BrokenBase64WritesNothingButTheBookLoads)
         EXPECT_EQ(Doc.Binary(index).Size, 0);
     }
     EXPECT_EQ(WrittenFiles(), QStringList({"a/b/out/book.fb2-good"}));
+}
+
+TEST(FB2BinaryText, DecodesAsStandardBase64WithBlanksAndOptionalPadding)
+{
+    for (int length = 0; length <= 10; ++length) {
+        QByteArray bytes;
+        for (int i = 0; i < length; ++i)
+            bytes.append(char(i * 97 + 251));
+        SCOPED_TRACE(length);
+        const QByteArray padded = bytes.toBase64();
+        QByteArray spread;
+        for (qsizetype i = 0; i < padded.size(); ++i)
+            spread += padded.mid(i, 1) + (i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\t" : " ");
+        for (const QByteArray& text :
+             {padded, bytes.toBase64(QByteArray::OmitTrailingEquals), spread, " \n" + padded + "\n "}) {
+            bool broken = true;
+            EXPECT_EQ(fb2::DecodeBinaryText(text, broken), bytes) << text.constData();
+            EXPECT_FALSE(broken);
+        }
+    }
+    for (const char* text : {"@@@@", "AQID=AQID", "AQID====", "A", "AQ=D", "AQI*", "AQ=", "AQI==", "AQ-_",
+                             "\xc3\xa9"
+                             "AQI"}) {
+        bool broken = false;
+        EXPECT_TRUE(fb2::DecodeBinaryText(text, broken).isEmpty()) << text;
+        EXPECT_TRUE(broken) << text;
+    }
 }
 
 TEST_F(FB2HostileTest, HugeBooksAreRefusedBeforeReading)

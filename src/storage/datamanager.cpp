@@ -31,11 +31,28 @@ TDataManager::TDataManager(QObject* owner, const QString& folder, int languageId
         throw EDatabaseError::WithText(SQLITE_READONLY,
                                        QStringLiteral("Cannot open file %1 for writing").arg(FileName()));
     }
+    UseWriteAheadLog();
     UpgradeSchemaTo(targetVersion);
 }
 
 TDataManager::TDataManager(QObject* owner) : TDataManager(owner, HomeFolder(), DefaultLanguageId())
 {
+}
+
+void TDataManager::UseWriteAheadLog()
+{
+    // With a write-ahead log a commit appends to the log instead of syncing the database and a
+    // journal: the station import commits every 500 rows and a feed refresh every channel.
+    // A killed program loses nothing committed; a power failure may lose the last commits but
+    // never damages the file. Readers no longer wait for a writer either. A file system that
+    // cannot share the log's memory (some network ones) keeps the rollback journal.
+    try {
+        const QString mode = ScalarStr(QStringLiteral("PRAGMA journal_mode = WAL"));
+        if (mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
+            Exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+    } catch (const EDatabaseError& error) {
+        qCWarning(lcStorage) << "ploxa.db keeps its rollback journal:" << error.Message();
+    }
 }
 
 void TDataManager::UpgradeSchema()

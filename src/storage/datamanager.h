@@ -118,5 +118,7 @@ public:
     // ---- end of catalogue writes -------------------------------------------------------
 
 private:
+    // Switches ploxa.db to a write-ahead log with syncs at checkpoints only.
+    void UseWriteAheadLog();
     int UserLanguageId;
 };

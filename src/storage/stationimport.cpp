@@ -12,6 +12,8 @@
 #include <exception>
 #include <optional>
 
+#include <QSet>
+
 namespace {
 
 struct TKindTexts
@@ -78,15 +80,27 @@ struct TChunk
     int Skipped = 0;
 };
 
+// The stream addresses of the stations already stored: a station whose address is among them
+// is not imported again. Kept in memory, since a query per catalogue row cost more than the
+// insert itself.
+QSet<QString> StoredStreamUrls(TDataManager& db, const QString& table)
+{
+    QSet<QString> urls;
+    for (TRowSet row = db.OpenQuery(QStringLiteral("SELECT stream_url FROM %1").arg(table)); !row.Eof();
+         row.Next())
+        urls.insert(row.FieldStr(0));
+    return urls;
+}
+
 // Writes the chunk's new stations. Every duplicate check runs before the chunk's first
 // insert, so it sees only rows written by earlier chunks (two rows of one chunk with the same
 // stream url both arrive, as they did when the inserts were joined into one script).
-void WriteChunk(TDataManager& db, EStationKind kind, const QString& duplicateCheck, TChunk& chunk)
+void WriteChunk(TDataManager& db, EStationKind kind, QSet<QString>& storedUrls, TChunk& chunk)
 {
     QList<TStationRecord> fresh;
     fresh.reserve(chunk.Rows.size());
     for (TStationRecord& station : chunk.Rows) {
-        if (db.ScalarInt(duplicateCheck, {station.StreamUrl}) < 1)
+        if (!storedUrls.contains(station.StreamUrl))
             fresh.append(std::move(station));
     }
     chunk.Inserted = int(fresh.size());
@@ -95,12 +109,14 @@ void WriteChunk(TDataManager& db, EStationKind kind, const QString& duplicateChe
         db.InsertRadioStations(fresh);
     else
         db.InsertTVStations(fresh);
+    for (const TStationRecord& station : std::as_const(fresh))
+        storedUrls.insert(station.StreamUrl);
 }
 
-void CommitChunk(TDataManager& db, EStationKind kind, const QString& duplicateCheck, const char* key,
-                 int last, TChunk& chunk, TStationImportResult& result)
+void CommitChunk(TDataManager& db, EStationKind kind, QSet<QString>& storedUrls, const char* key, int last,
+                 TChunk& chunk, TStationImportResult& result)
 {
-    WriteChunk(db, kind, duplicateCheck, chunk);
+    WriteChunk(db, kind, storedUrls, chunk);
     db.SetConfigInt(QLatin1String(key), last);
     db.Commit();
     if (!chunk.Rows.isEmpty())
@@ -138,8 +154,7 @@ TStationImportResult ImportStations(TDataManager& db, EStationKind kind, const T
                                          Translate(QLatin1String(texts.Message)));
                 progress->SetProgressMax(100);
             }
-            const QString duplicateCheck =
-                QStringLiteral("SELECT id FROM %1 WHERE stream_url = ?").arg(table);
+            QSet<QString> storedUrls = StoredStreamUrls(db, table);
             TChunk chunk;
             chunk.Rows.reserve(chunkSize);
             int count = 0;
@@ -157,7 +172,7 @@ TStationImportResult ImportStations(TDataManager& db, EStationKind kind, const T
                         progress->SetProgress(int(std::min<qint64>(100, qint64(count) * 100 / total)));
                     last = rows.FieldInt(columns->Id);
                     if (count % chunkSize == 0) {
-                        CommitChunk(db, kind, duplicateCheck, texts.Key, last, chunk, result);
+                        CommitChunk(db, kind, storedUrls, texts.Key, last, chunk, result);
                         chunk.Rows.reserve(chunkSize);
                         db.BeginTransaction();
                     }
@@ -167,7 +182,7 @@ TStationImportResult ImportStations(TDataManager& db, EStationKind kind, const T
                 windowOpen = false;
                 progress->CloseWaitWindow();
             }
-            CommitChunk(db, kind, duplicateCheck, texts.Key, last, chunk, result);
+            CommitChunk(db, kind, storedUrls, texts.Key, last, chunk, result);
         } else {
             db.Commit();
         }

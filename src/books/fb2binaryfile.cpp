@@ -58,6 +58,15 @@ struct TBase64Table
 };
 constexpr TBase64Table Base64;
 
+bool HoldsExactly(const QString& path, const QByteArray& bytes)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink() || !info.isFile() || info.size() != bytes.size())
+        return false;
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.readAll() == bytes;
+}
+
 } // namespace
 
 QString BinaryFileName(const QString& bookFileName, const QString& id)
@@ -119,6 +128,8 @@ QByteArray DecodeBinaryText(const QByteArray& text, bool& broken)
 
 void WriteBinaryFile(const QString& path, const QByteArray& bytes)
 {
+    if (HoldsExactly(path, bytes))
+        return;
     QTemporaryFile file(QFileInfo(path).absolutePath() + QStringLiteral("/.fb2-XXXXXX"));
     if (!file.open() || file.write(bytes) != bytes.size() || !file.flush())
         throw EFB2BookFormatError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));

@@ -20,7 +20,8 @@ QByteArray DecodeBinaryText(const QByteArray& text, bool& broken);
 
 // Writes bytes to path through a temporary file in the same folder, replacing any existing
 // file (a symbolic link there is replaced, not followed); a failed write leaves no partial
-// file behind. Raises EFB2BookFormatError.
+// file behind. A regular file that holds exactly these bytes already is left as it is (a book
+// opened again finds its images unpacked). Raises EFB2BookFormatError.
 void WriteBinaryFile(const QString& path, const QByteArray& bytes);
 
 } // namespace fb2

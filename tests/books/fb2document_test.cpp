@@ -3,6 +3,7 @@
 #include "fb2testbooks.h"
 #include "util/translate.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -189,10 +190,27 @@ TEST_F(FB2DocumentTest, WritesBinariesBesideTheBookName)
     EXPECT_EQ(Doc.BinaryById(QStringLiteral("missing")), nullptr);
     EXPECT_EQ(Doc.CoverBinary(), &cover);
 
-    // Loading again replaces the files.
+    // Loading again replaces files that differ, keeps those that hold the image already, and
+    // replaces a link even when it leads to the same bytes.
     WriteBytes(cover.FileName, "old");
+    const QString picture = Doc.Binary(1).FileName;
+    const QDateTime past(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
+    {
+        QFile file(picture);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(past, QFileDevice::FileModificationTime));
+    }
     Doc.LoadFromFile(zipped);
     EXPECT_EQ(ReadAll(Doc.Binary(0).FileName).size(), 9);
+    EXPECT_EQ(QFileInfo(picture).lastModified().toUTC(), past);
+
+    const QString elsewhere = In(QStringLiteral("same.png"));
+    WriteBytes(elsewhere, QByteArray("\x89PNG\r\n\x1a\n"));
+    ASSERT_TRUE(QFile::remove(picture));
+    ASSERT_TRUE(QFile::link(elsewhere, picture));
+    Doc.LoadFromFile(zipped);
+    EXPECT_FALSE(QFileInfo(picture).isSymLink());
+    EXPECT_EQ(ReadAll(picture), QByteArray("\x89PNG\r\n\x1a\n"));
 }
 
 TEST_F(FB2DocumentTest, WithoutExtractFolderWritesNothing)

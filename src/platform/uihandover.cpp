@@ -3,6 +3,7 @@
 #include "platform/platformlog.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QThread>
 
 #include <condition_variable>
@@ -148,6 +149,24 @@ void RunOnUiThread(const std::function<void()>& fn)
         return;
     }
     queue.Finished.wait(lock, [&] { return call->State == ECallState::Done; });
+}
+
+void PostToUiThread(QObject* context, std::function<void()> fn)
+{
+    if (!QCoreApplication::instance()) {
+        RunGuarded(fn);
+        return;
+    }
+    auto queued = std::make_shared<TQueuedCall>();
+    queued->Run = [guard = QPointer<QObject>(context), fn = std::move(fn)] {
+        if (guard)
+            fn();
+    };
+    // Held while Qt takes the event, so the UI thread's first look at the queue comes after
+    // the event was made.
+    std::lock_guard lock(Queue().Mutex);
+    Queue().Calls.push_back(std::move(queued));
+    WakeUiThread(Qt::QueuedConnection);
 }
 
 bool RunOnUiThreadUnlessShutdown(const std::function<void()>& fn, TShutdownSignal& shutdown)

@@ -190,6 +190,10 @@ void TVideoStream::Close()
 {
     if (Closed.exchange(true))
         return;
+    // Waits for an event function that is running now; later ones see Closed.
+    {
+        std::lock_guard events(EventMutex);
+    }
     Gate.Close();
     std::lock_guard control(ControlMutex);
     if (Pipeline) {
@@ -338,7 +342,10 @@ void TVideoStream::Post(Video::EEvent kind, int flag)
         return;
     TSyncDispatcher::Instance().Post([weak = weak_from_this(), proc = Proc, handle = Self, kind, flag] {
         const std::shared_ptr<TVideoStream> self = weak.lock();
-        if (self && !self->Closed)
+        if (!self)
+            return;
+        std::lock_guard events(self->EventMutex);
+        if (!self->Closed)
             proc(handle, kind, flag);
     });
 }

@@ -87,6 +87,9 @@ private:
     int Width = 0;
     int Height = 0;
     std::atomic<bool> Closed{false};
+    // Held while the owner's event function runs; Close() takes it once, so no call is still
+    // running when it returns. Recursive: the function may free its own stream.
+    std::recursive_mutex EventMutex;
     std::atomic<quint64> FrameCounter{0};
 
     mutable std::mutex FrameMutex;

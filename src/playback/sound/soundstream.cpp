@@ -141,7 +141,11 @@ std::shared_ptr<TSoundStream> TSoundStream::OpenUrl(HSOUND handle, const QString
         error = SoundError::Unknown;
         return nullptr;
     }
-    stream->AppSrc = GST_APP_SRC(source);
+    {
+        // The reader already runs and pumps whatever source it finds.
+        std::lock_guard lock(stream->PumpMutex);
+        stream->AppSrc = GST_APP_SRC(source);
+    }
     g_object_set(source, "format", GST_FORMAT_BYTES, "max-bytes", guint64(4 * FeedChunk), nullptr);
     GstAppSrcCallbacks callbacks{};
     callbacks.need_data = &TSoundStream::NeedDataCallback;
@@ -193,7 +197,10 @@ bool TSoundStream::Build(GstElement* source, int& error)
             if (element)
                 gst_object_unref(element);
         Decoder = Converter = VolumeElement = Sink = nullptr;
-        AppSrc = nullptr;
+        {
+            std::lock_guard lock(PumpMutex);
+            AppSrc = nullptr;
+        }
         if (Pipeline)
             gst_object_unref(Pipeline);
         Pipeline = nullptr;

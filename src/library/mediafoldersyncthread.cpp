@@ -159,20 +159,16 @@ void TMediaFolderSyncThread::ReportFiles(int folderId, QList<TFoundFile> files)
         std::lock_guard lock(BatchLock);
         BatchInFlight = true;
     }
-    // Queued on the context object: should the scanner be destroyed first, Qt drops the call
-    // together with that object.
-    QMetaObject::invokeMethod(
-        OwnerContext.get(),
-        [this, folderId, batch = std::move(files)] {
-            if (!TerminateRequested)
-                RunGuarded([&] { OnFilesFound(*this, folderId, batch); });
-            {
-                std::lock_guard lock(BatchLock);
-                BatchInFlight = false;
-            }
-            BatchHandled.notify_all();
-        },
-        Qt::QueuedConnection);
+    // Tied to the context object: should the scanner be destroyed first, the call is dropped.
+    PostToUiThread(OwnerContext.get(), [this, folderId, batch = std::move(files)] {
+        if (!TerminateRequested)
+            RunGuarded([&] { OnFilesFound(*this, folderId, batch); });
+        {
+            std::lock_guard lock(BatchLock);
+            BatchInFlight = false;
+        }
+        BatchHandled.notify_all();
+    });
 }
 
 void TMediaFolderSyncThread::RunPass(const TFolderDesc& folder)

@@ -20,6 +20,8 @@
 #include <functional>
 #include <memory>
 
+class QObject;
+
 // A shutdown that abandoned hand-over calls watch: of the program, of one component (a
 // download job, a loader) or of one piece of work (an open of the player). It begins once
 // and stays begun. Any thread may begin it; Begin releases every worker waiting in a call
@@ -51,6 +53,10 @@ void RunOnUiThread(const std::function<void()>& fn);
 // Abandoned-at-shutdown mode: true when fn ran; false when the shutdown began first (also
 // when it had begun before the call), and then fn never runs.
 bool RunOnUiThreadUnlessShutdown(const std::function<void()>& fn, TShutdownSignal& shutdown);
+
+// Queued mode: returns at once; fn runs later on the UI thread, unless context is gone by
+// then. Without an application object fn runs directly.
+void PostToUiThread(QObject* context, std::function<void()> fn);
 
 // True on the thread of the application object, or when there is none.
 bool IsUiThread();

@@ -1,4 +1,6 @@
 // Test entry: a Qt application on the offscreen platform, so core and widget suites share it.
+#include "support/threadsanitizer.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -8,6 +10,7 @@
 
 int main(int argc, char** argv)
 {
+    ShareThreadSanitizerOptions();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("PLOXA_AUDIO_SINK"))

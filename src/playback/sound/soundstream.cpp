@@ -141,11 +141,15 @@ std::shared_ptr<TSoundStream> TSoundStream::OpenUrl(HSOUND handle, const QString
         error = SoundError::Unknown;
         return nullptr;
     }
-    stream->AppSrc = GST_APP_SRC(source);
+    {
+        // The reader already runs and pumps whatever source it finds.
+        std::lock_guard lock(stream->PumpMutex);
+        stream->AppSrc = GST_APP_SRC(source);
+    }
     g_object_set(source, "format", GST_FORMAT_BYTES, "max-bytes", guint64(4 * FeedChunk), nullptr);
     GstAppSrcCallbacks callbacks{};
     callbacks.need_data = &TSoundStream::NeedDataCallback;
-    gst_app_src_set_callbacks(stream->AppSrc, &callbacks, raw, nullptr);
+    gst_app_src_set_callbacks(stream->AppSrc, &callbacks, &stream->Gate, nullptr);
     if (!stream->Build(source, error) || !stream->Preroll(NetTimeoutMs, error)) {
         stream->Close();
         return nullptr;
@@ -193,7 +197,10 @@ bool TSoundStream::Build(GstElement* source, int& error)
             if (element)
                 gst_object_unref(element);
         Decoder = Converter = VolumeElement = Sink = nullptr;
-        AppSrc = nullptr;
+        {
+            std::lock_guard lock(PumpMutex);
+            AppSrc = nullptr;
+        }
         if (Pipeline)
             gst_object_unref(Pipeline);
         Pipeline = nullptr;
@@ -213,21 +220,20 @@ bool TSoundStream::Build(GstElement* source, int& error)
         error = SoundError::Unknown;
         return false;
     }
-    g_signal_connect(Decoder, "pad-added", G_CALLBACK(&TSoundStream::PadAddedCallback), this);
-    g_signal_connect(Decoder, "no-more-pads", G_CALLBACK(&TSoundStream::NoMorePadsCallback), this);
+    g_signal_connect(Decoder, "pad-added", G_CALLBACK(&TSoundStream::PadAddedCallback), &Gate);
+    g_signal_connect(Decoder, "no-more-pads", G_CALLBACK(&TSoundStream::NoMorePadsCallback), &Gate);
     if (AppSrc) {
         g_signal_connect(Decoder, "autoplug-continue", G_CALLBACK(&TSoundStream::AutoplugContinueCallback),
-                         this);
-        g_signal_connect(Decoder, "element-added", G_CALLBACK(&TSoundStream::ElementAddedCallback), this);
+                         &Gate);
+        g_signal_connect(Decoder, "element-added", G_CALLBACK(&TSoundStream::ElementAddedCallback), &Gate);
     }
 
     GstPad* tap = gst_element_get_static_pad(format, "src");
-    gst_pad_add_probe(tap, GST_PAD_PROBE_TYPE_BUFFER, &TSoundStream::PcmProbeCallback, this, nullptr);
+    gst_pad_add_probe(tap, GST_PAD_PROBE_TYPE_BUFFER, &TSoundStream::PcmProbeCallback, &Gate, nullptr);
     gst_object_unref(tap);
 
-    GstBus* bus = gst_element_get_bus(Pipeline);
-    gst_bus_set_sync_handler(bus, &TSoundStream::BusCallback, this, nullptr);
-    gst_object_unref(bus);
+    Gate.AttachBus(Pipeline, &TSoundStream::BusCallback);
+    Gate.Open();
     return true;
 }
 
@@ -260,6 +266,7 @@ void TSoundStream::Close()
 {
     if (Closed.exchange(true))
         return;
+    Gate.Close();
     if (Reader)
         Reader->Abort();
     {
@@ -270,9 +277,7 @@ void TSoundStream::Close()
     // reading a position through its own reference to this stream right now.
     if (Pipeline) {
         gst_element_set_state(Pipeline, GST_STATE_NULL);
-        GstBus* bus = gst_element_get_bus(Pipeline);
-        gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
-        gst_object_unref(bus);
+        Gate.DetachBus(Pipeline);
     }
     if (Reader)
         Reader->Stop();
@@ -566,9 +571,12 @@ void TSoundStream::Pump()
         FireSync(Sound::ESyncKind::Stall, 0);
 }
 
-void TSoundStream::NeedDataCallback(GstAppSrc*, guint, gpointer self)
+void TSoundStream::NeedDataCallback(GstAppSrc*, guint, gpointer gate)
 {
-    auto* stream = static_cast<TSoundStream*>(self);
+    const TCallbackGate::TPass pass(gate);
+    auto* stream = pass.Owner<TSoundStream>();
+    if (!stream)
+        return;
     {
         std::lock_guard lock(stream->PumpMutex);
         stream->WantData = true;
@@ -576,9 +584,11 @@ void TSoundStream::NeedDataCallback(GstAppSrc*, guint, gpointer self)
     stream->Pump();
 }
 
-GstBusSyncReply TSoundStream::BusCallback(GstBus*, GstMessage* message, gpointer self)
+GstBusSyncReply TSoundStream::BusCallback(GstBus*, GstMessage* message, gpointer gate)
 {
-    static_cast<TSoundStream*>(self)->OnMessage(message);
+    const TCallbackGate::TPass pass(gate);
+    if (TSoundStream* stream = pass.Owner<TSoundStream>())
+        stream->OnMessage(message);
     return GST_BUS_DROP;
 }
 
@@ -725,7 +735,9 @@ void TSoundStream::OnStatistics(const GstStructure* statistics)
     }
 }
 
-// Once, and never after the stream was freed: like the reader's end of a connection.
+// Once, and never after the stream was freed: like the reader's end of a connection. The
+// owner's function runs on the callback thread, so it may wait for anything, even for the
+// thread that frees this stream.
 void TSoundStream::OnAdaptiveEnd()
 {
     {
@@ -734,12 +746,17 @@ void TSoundStream::OnAdaptiveEnd()
             return;
         LossReported = true;
     }
-    AdaptiveDownload(nullptr, 0);
+    TSyncDispatcher::Instance().Post([weak = weak_from_this()] {
+        if (const std::shared_ptr<TSoundStream> stream = weak.lock(); stream && !stream->Closed)
+            stream->AdaptiveDownload(nullptr, 0);
+    });
 }
 
-void TSoundStream::PadAddedCallback(GstElement*, GstPad* pad, gpointer self)
+void TSoundStream::PadAddedCallback(GstElement*, GstPad* pad, gpointer gate)
 {
-    static_cast<TSoundStream*>(self)->OnPadAdded(pad);
+    const TCallbackGate::TPass pass(gate);
+    if (TSoundStream* stream = pass.Owner<TSoundStream>())
+        stream->OnPadAdded(pad);
 }
 
 void TSoundStream::OnPadAdded(GstPad* pad)
@@ -761,9 +778,11 @@ void TSoundStream::OnPadAdded(GstPad* pad)
     gst_object_unref(target);
 }
 
-void TSoundStream::NoMorePadsCallback(GstElement*, gpointer self)
+void TSoundStream::NoMorePadsCallback(GstElement*, gpointer gate)
 {
-    static_cast<TSoundStream*>(self)->OnNoMorePads();
+    const TCallbackGate::TPass pass(gate);
+    if (TSoundStream* stream = pass.Owner<TSoundStream>())
+        stream->OnNoMorePads();
 }
 
 void TSoundStream::OnNoMorePads()
@@ -776,9 +795,11 @@ void TSoundStream::OnNoMorePads()
     }
 }
 
-GstPadProbeReturn TSoundStream::PcmProbeCallback(GstPad*, GstPadProbeInfo* info, gpointer self)
+GstPadProbeReturn TSoundStream::PcmProbeCallback(GstPad*, GstPadProbeInfo* info, gpointer gate)
 {
-    static_cast<TSoundStream*>(self)->OnPcm(GST_PAD_PROBE_INFO_BUFFER(info));
+    const TCallbackGate::TPass pass(gate);
+    if (TSoundStream* stream = pass.Owner<TSoundStream>())
+        stream->OnPcm(GST_PAD_PROBE_INFO_BUFFER(info));
     return GST_PAD_PROBE_OK;
 }
 
@@ -799,9 +820,11 @@ void TSoundStream::OnPcm(GstBuffer* buffer)
     gst_buffer_unmap(buffer, &map);
 }
 
-void TSoundStream::ElementAddedCallback(GstBin*, GstElement* element, gpointer self)
+void TSoundStream::ElementAddedCallback(GstBin*, GstElement* element, gpointer gate)
 {
-    static_cast<TSoundStream*>(self)->OnElementAdded(element);
+    const TCallbackGate::TPass pass(gate);
+    if (TSoundStream* stream = pass.Owner<TSoundStream>())
+        stream->OnElementAdded(element);
 }
 
 // The audio decoder's input is the parsed stream, frame by frame, taken as playback needs it.
@@ -814,13 +837,15 @@ void TSoundStream::OnElementAdded(GstElement* element)
     GstPad* input = gst_element_get_static_pad(element, "sink");
     if (!input)
         return;
-    gst_pad_add_probe(input, GST_PAD_PROBE_TYPE_BUFFER, &TSoundStream::CopyProbeCallback, this, nullptr);
+    gst_pad_add_probe(input, GST_PAD_PROBE_TYPE_BUFFER, &TSoundStream::CopyProbeCallback, &Gate, nullptr);
     gst_object_unref(input);
 }
 
-GstPadProbeReturn TSoundStream::CopyProbeCallback(GstPad*, GstPadProbeInfo* info, gpointer self)
+GstPadProbeReturn TSoundStream::CopyProbeCallback(GstPad*, GstPadProbeInfo* info, gpointer gate)
 {
-    static_cast<TSoundStream*>(self)->CopyFrames(GST_PAD_PROBE_INFO_BUFFER(info));
+    const TCallbackGate::TPass pass(gate);
+    if (TSoundStream* stream = pass.Owner<TSoundStream>())
+        stream->CopyFrames(GST_PAD_PROBE_INFO_BUFFER(info));
     return GST_PAD_PROBE_OK;
 }
 
@@ -843,9 +868,11 @@ void TSoundStream::CopyFrames(GstBuffer* buffer)
             encoder->Feed(frames.constData(), frames.size());
 }
 
-gboolean TSoundStream::AutoplugContinueCallback(GstElement*, GstPad*, GstCaps* caps, gpointer self)
+gboolean TSoundStream::AutoplugContinueCallback(GstElement*, GstPad*, GstCaps* caps, gpointer gate)
 {
-    static_cast<TSoundStream*>(self)->OnStreamCaps(caps);
+    const TCallbackGate::TPass pass(gate);
+    if (TSoundStream* stream = pass.Owner<TSoundStream>())
+        stream->OnStreamCaps(caps);
     return TRUE;
 }
 

@@ -16,6 +16,7 @@
 // messages, the tap and the network feed run on GStreamer and reader threads; they only
 // record state and queue syncs on the callback thread (TSyncDispatcher).
 #include "playback/sound/adaptivestream.h"
+#include "playback/sound/callbackgate.h"
 #include "playback/sound/mp3frames.h"
 #include "playback/sound/sound.h"
 #include "playback/sound/spectrumbuffer.h"
@@ -99,16 +100,19 @@ private:
     void CopyFrames(GstBuffer* buffer);
     int ErrorCodeOf(GstMessage* message) const;
 
-    static void NeedDataCallback(GstAppSrc*, guint, gpointer self);
-    static GstBusSyncReply BusCallback(GstBus*, GstMessage* message, gpointer self);
-    static void PadAddedCallback(GstElement*, GstPad* pad, gpointer self);
-    static void NoMorePadsCallback(GstElement*, gpointer self);
-    static void ElementAddedCallback(GstBin*, GstElement* element, gpointer self);
-    static GstPadProbeReturn CopyProbeCallback(GstPad*, GstPadProbeInfo* info, gpointer self);
-    static gboolean AutoplugContinueCallback(GstElement*, GstPad*, GstCaps* caps, gpointer self);
-    static GstPadProbeReturn PcmProbeCallback(GstPad*, GstPadProbeInfo* info, gpointer self);
+    // GStreamer's callbacks; their data is the stream's Gate.
+    static void NeedDataCallback(GstAppSrc*, guint, gpointer gate);
+    static GstBusSyncReply BusCallback(GstBus*, GstMessage* message, gpointer gate);
+    static void PadAddedCallback(GstElement*, GstPad* pad, gpointer gate);
+    static void NoMorePadsCallback(GstElement*, gpointer gate);
+    static void ElementAddedCallback(GstBin*, GstElement* element, gpointer gate);
+    static GstPadProbeReturn CopyProbeCallback(GstPad*, GstPadProbeInfo* info, gpointer gate);
+    static gboolean AutoplugContinueCallback(GstElement*, GstPad*, GstCaps* caps, gpointer gate);
+    static GstPadProbeReturn PcmProbeCallback(GstPad*, GstPadProbeInfo* info, gpointer gate);
 
     const HSOUND Self;
+    // Opened once the pipeline is built, closed first thing in Close().
+    TCallbackGate Gate{this};
     QString Path;
     std::int64_t FileSize = 0;
     std::unique_ptr<TNetStreamReader> Reader;

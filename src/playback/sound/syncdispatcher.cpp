@@ -2,9 +2,6 @@
 
 #include "playback/sound/soundlog.h"
 
-#include <future>
-#include <memory>
-
 TSyncDispatcher& TSyncDispatcher::Instance()
 {
     // Deliberately never destroyed: the thread waits on members that must outlive exit().
@@ -23,6 +20,7 @@ void TSyncDispatcher::Post(std::function<void()> call)
     {
         std::lock_guard lock(Mutex);
         Queue.push_back(std::move(call));
+        ++Queued;
     }
     Wake.notify_one();
 }
@@ -36,10 +34,11 @@ void TSyncDispatcher::Flush()
 {
     if (IsCallbackThread())
         return;
-    auto done = std::make_shared<std::promise<void>>();
-    std::future<void> finished = done->get_future();
-    Post([done] { done->set_value(); });
-    finished.wait();
+    // A count under the queue's own mutex: what the calls did is ordered before the caller's
+    // next step for every observer, thread sanitizers included.
+    std::unique_lock lock(Mutex);
+    const std::uint64_t target = Queued;
+    Done.wait(lock, [this, target] { return Finished >= target; });
 }
 
 void TSyncDispatcher::Run()
@@ -59,5 +58,12 @@ void TSyncDispatcher::Run()
         } catch (...) {
             qCWarning(lcSound) << "sound callback failed";
         }
+        // What the call captured is released before a flush can see it finished.
+        call = nullptr;
+        {
+            std::lock_guard lock(Mutex);
+            ++Finished;
+        }
+        Done.notify_all();
     }
 }

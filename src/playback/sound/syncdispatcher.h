@@ -4,6 +4,7 @@
 // that blocks (a synchronous hand-over to the UI thread) or frees its channel can never hold
 // up or deadlock the threads that produce the sound.
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -27,7 +28,11 @@ private:
 
     std::mutex Mutex;
     std::condition_variable Wake;
+    // Flush waits on Done for the count of finished calls to reach the count it saw queued.
+    std::condition_variable Done;
     std::deque<std::function<void()>> Queue;
+    std::uint64_t Queued = 0;
+    std::uint64_t Finished = 0;
     std::thread Thread;
     std::thread::id ThreadId;
 };

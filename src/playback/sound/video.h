@@ -81,6 +81,9 @@ void SetOpenTimeout(int milliseconds);
 HVIDEO StreamCreateUrl(const QString& url, TEventProc proc);
 // Ends every StreamCreateUrl still waiting (they fail with SoundError::Ended).
 void AbortOpens();
+// Once it returns, the stream's event function is neither running nor called again (unless
+// StreamFree runs inside that very function). So an event function must never wait for the
+// thread that frees its stream.
 bool StreamFree(HVIDEO handle);
 bool Play(HVIDEO handle);
 bool Pause(HVIDEO handle);

@@ -119,9 +119,8 @@ std::shared_ptr<TVideoStream> TVideoStream::Create(HVIDEO handle, const QString&
     if (!audio.isEmpty())
         if (GstElement* audioSink = MakeElement(audio))
             g_object_set(stream->Pipeline, "audio-sink", audioSink, nullptr);
-    GstBus* bus = gst_element_get_bus(stream->Pipeline);
-    gst_bus_set_sync_handler(bus, &TVideoStream::BusCallback, stream.get(), nullptr);
-    gst_object_unref(bus);
+    stream->Gate.AttachBus(stream->Pipeline, &TVideoStream::BusCallback);
+    stream->Gate.Open();
     return stream;
 }
 
@@ -136,7 +135,7 @@ bool TVideoStream::BuildSink(const QString& sinkDescription, Video::ESink sink)
             g_object_set(Sink, "caps", caps, "sync", TRUE, "max-buffers", 1, "drop", TRUE, "emit-signals",
                          TRUE, nullptr);
             gst_caps_unref(caps);
-            g_signal_connect(Sink, "new-sample", G_CALLBACK(&TVideoStream::NewSample), this);
+            g_signal_connect(Sink, "new-sample", G_CALLBACK(&TVideoStream::NewSample), &Gate);
             gst_object_ref_sink(Sink);
         }
     } else if (!wanted.isEmpty()) {
@@ -152,7 +151,7 @@ bool TVideoStream::BuildSink(const QString& sinkDescription, Video::ESink sink)
     if (GstPad* pad = gst_element_get_static_pad(Sink, "sink")) {
         gst_pad_add_probe(pad,
                           GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
-                          &TVideoStream::FrameProbe, this, nullptr);
+                          &TVideoStream::FrameProbe, &Gate, nullptr);
         gst_object_unref(pad);
     }
     return true;
@@ -191,13 +190,15 @@ void TVideoStream::Close()
 {
     if (Closed.exchange(true))
         return;
+    // Waits for an event function that is running now; later ones see Closed.
+    {
+        std::lock_guard events(EventMutex);
+    }
+    Gate.Close();
     std::lock_guard control(ControlMutex);
     if (Pipeline) {
-        // Waits for the streaming threads, so no callback runs after this.
         gst_element_set_state(Pipeline, GST_STATE_NULL);
-        GstBus* bus = gst_element_get_bus(Pipeline);
-        gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
-        gst_object_unref(bus);
+        Gate.DetachBus(Pipeline);
         gst_object_unref(Pipeline);
         Pipeline = nullptr;
     }
@@ -341,7 +342,10 @@ void TVideoStream::Post(Video::EEvent kind, int flag)
         return;
     TSyncDispatcher::Instance().Post([weak = weak_from_this(), proc = Proc, handle = Self, kind, flag] {
         const std::shared_ptr<TVideoStream> self = weak.lock();
-        if (self && !self->Closed)
+        if (!self)
+            return;
+        std::lock_guard events(self->EventMutex);
+        if (!self->Closed)
             proc(handle, kind, flag);
     });
 }
@@ -479,15 +483,20 @@ void TVideoStream::OnFrame(GstBuffer* buffer, GstCaps* caps)
     gst_buffer_unmap(buffer, &map);
 }
 
-GstBusSyncReply TVideoStream::BusCallback(GstBus*, GstMessage* message, gpointer self)
+GstBusSyncReply TVideoStream::BusCallback(GstBus*, GstMessage* message, gpointer gate)
 {
-    static_cast<TVideoStream*>(self)->OnMessage(message);
+    const TCallbackGate::TPass pass(gate);
+    if (TVideoStream* self = pass.Owner<TVideoStream>())
+        self->OnMessage(message);
     return GST_BUS_DROP;
 }
 
-GstPadProbeReturn TVideoStream::FrameProbe(GstPad*, GstPadProbeInfo* info, gpointer data)
+GstPadProbeReturn TVideoStream::FrameProbe(GstPad*, GstPadProbeInfo* info, gpointer gate)
 {
-    auto* self = static_cast<TVideoStream*>(data);
+    const TCallbackGate::TPass pass(gate);
+    auto* self = pass.Owner<TVideoStream>();
+    if (!self)
+        return GST_PAD_PROBE_OK;
     if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER) {
         ++self->FrameCounter;
     } else if (GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
@@ -504,9 +513,12 @@ GstPadProbeReturn TVideoStream::FrameProbe(GstPad*, GstPadProbeInfo* info, gpoin
     return GST_PAD_PROBE_OK;
 }
 
-GstFlowReturn TVideoStream::NewSample(GstElement* sink, gpointer data)
+GstFlowReturn TVideoStream::NewSample(GstElement* sink, gpointer gate)
 {
-    auto* self = static_cast<TVideoStream*>(data);
+    const TCallbackGate::TPass pass(gate);
+    auto* self = pass.Owner<TVideoStream>();
+    if (!self)
+        return GST_FLOW_OK;
     GstSample* sample = gst_app_sink_pull_sample(GST_APP_SINK(sink));
     if (!sample)
         return GST_FLOW_OK;

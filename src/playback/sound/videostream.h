@@ -6,6 +6,7 @@
 //
 // Held by shared_ptr in the handle table (video.cpp); Close() is idempotent and must not be
 // called from a GStreamer thread.
+#include "playback/sound/callbackgate.h"
 #include "playback/sound/video.h"
 
 #include <atomic>
@@ -56,11 +57,14 @@ private:
     void Post(Video::EEvent kind, int flag);
     void ApplyTarget();
 
-    static GstBusSyncReply BusCallback(GstBus*, GstMessage* message, gpointer self);
-    static GstPadProbeReturn FrameProbe(GstPad* pad, GstPadProbeInfo* info, gpointer self);
-    static GstFlowReturn NewSample(GstElement* sink, gpointer self);
+    // GStreamer's callbacks; their data is the stream's Gate.
+    static GstBusSyncReply BusCallback(GstBus*, GstMessage* message, gpointer gate);
+    static GstPadProbeReturn FrameProbe(GstPad* pad, GstPadProbeInfo* info, gpointer gate);
+    static GstFlowReturn NewSample(GstElement* sink, gpointer gate);
 
     const HVIDEO Self;
+    // Opened once the pipeline is built, closed first thing in Close().
+    TCallbackGate Gate{this};
     // Held around every use of Pipeline after Open, so Close never frees it under a caller on
     // another thread (the picture-start thread, the callback thread). Never taken on a
     // GStreamer thread.
@@ -83,6 +87,9 @@ private:
     int Width = 0;
     int Height = 0;
     std::atomic<bool> Closed{false};
+    // Held while the owner's event function runs; Close() takes it once, so no call is still
+    // running when it returns. Recursive: the function may free its own stream.
+    std::recursive_mutex EventMutex;
     std::atomic<quint64> FrameCounter{0};
 
     mutable std::mutex FrameMutex;

@@ -2,6 +2,8 @@
 // stations, closing, and what the next start remembers.
 #include "items/ploxafavoritecategory.h"
 #include "items/ploxaobjects.h"
+#include "net/downloadmanager.h"
+#include "shell/common/backgroundworkers.h"
 #include "shell/common/inifile.h"
 #include "shell/common/shellactions.h"
 #include "shell/frmmain.h"
@@ -278,9 +280,11 @@ TEST(FrmMainTest, ReportsModeSwitchesAndOffersANewerVersion)
     EXPECT_EQ(opened[0].toString(), service.BaseUrl() + "/downloads/");
     EXPECT_EQ(versionTimer->interval(), 14400000);
 
-    // The same version again is not newer than itself: no question.
+    // The same version again is not newer than itself: no question. The manager drops a
+    // request for an address it is still fetching, so the first check must have left it.
     service.SetVersion(QStringLiteral(PLOXA_VERSION));
     asked.clear();
+    ASSERT_TRUE(WaitFor([&] { return window->Workers().ServiceDownloadManager->Idle(); }, 10000));
     Q_EMIT versionTimer->timeout({});
     ASSERT_TRUE(
         WaitFor([&] { return service.Server().RequestsTo("/downloads/version").size() == 2; }, 10000));

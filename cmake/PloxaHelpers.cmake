@@ -6,8 +6,16 @@ if(PLOXA_WERROR)
 endif()
 
 if(PLOXA_SANITIZE STREQUAL "address")
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
+  # Undefined behaviour stops the program, so a test that hits it fails instead of printing
+  # a line and passing.
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  # The default options and suppressions of tests/sanitizers, linked into every program.
+  add_library(ploxa_address_options OBJECT ${PROJECT_SOURCE_DIR}/tests/sanitizers/addressoptions.cpp)
+  target_compile_definitions(ploxa_address_options PRIVATE
+    PLOXA_SANITIZER_DIR="${PROJECT_SOURCE_DIR}/tests/sanitizers")
+  set_target_properties(ploxa_address_options PROPERTIES AUTOMOC OFF)
 elseif(PLOXA_SANITIZE STREQUAL "thread")
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
@@ -15,6 +23,14 @@ endif()
 
 # GLib headers (GStreamer) use "signals" and "slots" as identifiers.
 add_compile_definitions(QT_NO_KEYWORDS PLOXA_VERSION="${PROJECT_VERSION}")
+
+# ploxa_add_sanitizer_options(<executable>)
+# Gives a program the build's sanitizer options (nothing in a build without a sanitizer).
+function(ploxa_add_sanitizer_options target)
+  if(TARGET ploxa_address_options)
+    target_link_libraries(${target} PRIVATE ploxa_address_options)
+  endif()
+endfunction()
 
 # ploxa_add_library(<folder> SOURCES ... [PUBLIC_LIBS ...])
 # Creates the static library ploxa_<folder> from src/<folder>; headers are included as
@@ -37,12 +53,16 @@ function(ploxa_add_test name)
   target_compile_options(${name} PRIVATE ${PLOXA_WARNINGS})
   target_link_libraries(${name} PRIVATE ploxa_test_support ${ARG_LIBS} GTest::gtest GTest::gmock)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  ploxa_add_sanitizer_options(${name})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
+  # Sanitized programs run several times slower: ThreadSanitizer checks every memory access,
+  # and the crash-safety runs take minutes under AddressSanitizer.
   if(PLOXA_SANITIZE STREQUAL "thread")
-    # ThreadSanitizer checks every memory access and runs a test several times slower.
     math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * 4")
+  elseif(PLOXA_SANITIZE)
+    math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * 3")
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60

@@ -3,6 +3,7 @@
 #include "playback/sound/adaptivestream.h"
 #include "playback/sound/sounderror.h"
 #include "playback/sound/soundlog.h"
+#include "net/http/curlshare.h"
 
 #include <curl/curl.h>
 
@@ -27,14 +28,6 @@ QByteArray HeaderValue(const QByteArrayList& lines, const QByteArray& name)
     return {};
 }
 
-void EnsureCurlGlobal()
-{
-    static const bool done = [] {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        return true;
-    }();
-    (void)done;
-}
 } // namespace
 
 TNetStreamReader::TNetStreamReader(const QString& url, bool passStatus, Sound::TDownloadProc download)

@@ -39,6 +39,9 @@ TNavigator::TNavigator(TPloxaObjects& registry, TDataManager& db, TIniFile& ini,
       CategoryPainter(new TRowDelegate(true, icons, this)), ItemPainter(new TRowDelegate(false, icons, this)),
       TimerRenderCategories(new QTimer(this)), TimerRenderGridItems(new QTimer(this))
 {
+    const auto playerItem = [this]() -> const TPloxaCustomItem* { return CurrentItem ? CurrentItem() : nullptr; };
+    CategoryPainter->PlayerItem = playerItem;
+    ItemPainter->PlayerItem = playerItem;
     W.Categories->setModel(CategoryRows);
     W.Categories->setItemDelegate(CategoryPainter);
     W.Items->setModel(ItemRows);

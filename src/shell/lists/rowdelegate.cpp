@@ -115,8 +115,11 @@ void TRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
         return;
     }
 
+    TRowContext context = Context;
+    if (PlayerItem)
+        context.CurrentItem = PlayerItem();
     const TRowContent content =
-        CategoryList ? CategoryRowContent(item, Context) : ItemRowContent(item, Context);
+        CategoryList ? CategoryRowContent(item, context) : ItemRowContent(item, context);
     const int lineHeight = DefaultRowHeight();
     const QRect firstLine(rect.left(), rect.top(), rect.width(),
                           content.ExtraLines.isEmpty() ? rect.height() : lineHeight);

@@ -8,6 +8,7 @@
 #include <QStyledItemDelegate>
 
 #include <array>
+#include <functional>
 
 class TIconImageCache;
 
@@ -19,6 +20,9 @@ public:
 
     // The state the rows are drawn against; columns must outlive the next paint.
     void SetContext(const TRowContext& context);
+    // The player's item, asked at each paint: the one known at SetContext may be freed before a
+    // queued paint arrives.
+    std::function<const TPloxaCustomItem*()> PlayerItem;
     void SetListFont(const QFont& font);
     QFont ListFont() const { return MainFont; }
     int DefaultRowHeight() const;

@@ -86,7 +86,7 @@ std::optional<int> OffsetOf(QStringView token)
 }
 
 // Decimal text to integer, 0 for anything that is not one.
-int NumberOrZero(const QString& text)
+int NumberOrZero(QStringView text)
 {
     bool ok = false;
     const int value = text.trimmed().toInt(&ok, 10);
@@ -200,14 +200,13 @@ void ReadRfc822Date(const QString& text, TRFC822DateTime& target)
 
 void ReadIso8601Date(const QString& text, TRFC822DateTime& target)
 {
-    QString rest = text;
+    QStringView rest = text;
     // Takes the text up to the delimiter; without the delimiter the whole rest.
     auto take = [&rest](QChar delimiter) {
         const qsizetype at = rest.indexOf(delimiter);
-        QString part;
+        QStringView part = rest;
         if (at < 0) {
-            part = rest;
-            rest.clear();
+            rest = {};
         } else {
             part = rest.left(at);
             rest = rest.mid(at + 1);
@@ -220,9 +219,9 @@ void ReadIso8601Date(const QString& text, TRFC822DateTime& target)
     const int hour = take(QLatin1Char(':'));
     const int minute = take(QLatin1Char(':'));
     const int second = NumberOrZero(rest.left(2));
-    rest = rest.mid(2);
+    rest = rest.size() > 2 ? rest.mid(2) : QStringView();
     if (!rest.isEmpty())
-        target.SetTimeZone(rest);
+        target.SetTimeZone(rest.toString());
 
     const QDate date(year, month, day);
     const QTime time(hour, minute, second);

@@ -111,8 +111,11 @@ bool QualifiedNameEquals(const xmlChar* prefix, const xmlChar* local, const char
 {
     if (!local)
         return false;
+    // Most names are told apart by their first letter; the call to strcmp costs more.
     if (!prefix)
-        return std::strcmp(Chars(local), name) == 0;
+        return local[0] == xmlChar(name[0]) && std::strcmp(Chars(local), name) == 0;
+    if (prefix[0] != xmlChar(name[0]))
+        return false;
     const size_t prefixLength = std::strlen(Chars(prefix));
     return std::strncmp(Chars(prefix), name, prefixLength) == 0 && name[prefixLength] == ':' &&
            std::strcmp(Chars(local), name + prefixLength + 1) == 0;

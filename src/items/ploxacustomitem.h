@@ -106,4 +106,5 @@ private:
     std::atomic<quint8> PendingLoads{0};
     mutable std::mutex OwnerLock;
     std::vector<TPloxaItemsList*> Owners;
+    qsizetype UnorderedSlot = -1; // the item's place in AllItems
 };

@@ -57,6 +57,8 @@ void TPloxaItemsList::IndexUnlocked(TPloxaCustomItem* item)
 
 bool TPloxaItemsList::EraseUnlocked(TPloxaCustomItem* item)
 {
+    if (Unordered)
+        return EraseUnordered(item);
     // Items mostly leave from the end (FreeAll, registry teardown), so search backwards.
     const qsizetype index = List.lastIndexOf(item);
     if (index < 0)
@@ -71,6 +73,22 @@ bool TPloxaItemsList::EraseUnlocked(TPloxaCustomItem* item)
             }
         }
     }
+    if (IndexIds && ByIdBuilt)
+        EraseFromIdIndex(item);
+    return true;
+}
+
+bool TPloxaItemsList::EraseUnordered(TPloxaCustomItem* item)
+{
+    const qsizetype index = item->UnorderedSlot;
+    if (index < 0 || index >= List.size() || List.at(index) != item)
+        return false;
+    TPloxaCustomItem* last = List.takeLast();
+    if (last != item) {
+        List[index] = last;
+        last->UnorderedSlot = index;
+    }
+    item->UnorderedSlot = -1;
     if (IndexIds && ByIdBuilt)
         EraseFromIdIndex(item);
     return true;
@@ -102,6 +120,8 @@ void TPloxaItemsList::Add(TPloxaCustomItem* item)
     IsSorted = false;
     if (!RegisterWith(item))
         return;
+    if (Unordered)
+        item->UnorderedSlot = List.size();
     List.append(item);
     IndexUnlocked(item);
 }
@@ -111,6 +131,10 @@ void TPloxaItemsList::Insert(int index, TPloxaCustomItem* item)
     if (!item)
         return;
     std::lock_guard guard(Mutex);
+    if (Unordered) {
+        Add(item); // it has no place to move to
+        return;
+    }
     IsSorted = false;
     if (RegisterWith(item))
         IndexUnlocked(item);
@@ -273,5 +297,9 @@ void TPloxaItemsList::Sort()
     // A stable merge sort: CompareItems is not a strict weak order across mixed kinds (articles
     // by date, the rest by name), and a quicksort may then run past the ends of the list.
     std::stable_sort(List.begin(), List.end(), before);
+    if (Unordered) {
+        for (qsizetype index = 0; index < List.size(); ++index)
+            List.at(index)->UnorderedSlot = index;
+    }
     IsSorted = true;
 }

@@ -27,8 +27,11 @@ public:
     // after they joined it (AllItems: the constructor adds them) passes false and searches.
     // indexNames: keep a hash of the names for FindByName (the library's view nodes, looked
     // up by name for every file loaded); its items' names must not change while they sit in it.
-    explicit TPloxaItemsList(bool indexIds = true, bool indexNames = false)
-        : IndexIds(indexIds), IndexNames(indexNames)
+    // unordered: removal moves the last item into the gap, so it costs the same at any place;
+    // only for a list whose order nobody reads (AllItems, which every item of the program joins).
+    // The item keeps its place in that list itself, so an item sits in one such list at most.
+    explicit TPloxaItemsList(bool indexIds = true, bool indexNames = false, bool unordered = false)
+        : IndexIds(indexIds), IndexNames(indexNames), Unordered(unordered)
     {
     }
     ~TPloxaItemsList();
@@ -74,6 +77,7 @@ private:
     void IndexUnlocked(TPloxaCustomItem* item);
     // Drops the item from the list and its indexes; false when it was not listed.
     bool EraseUnlocked(TPloxaCustomItem* item);
+    bool EraseUnordered(TPloxaCustomItem* item);
     void EraseFromIdIndex(TPloxaCustomItem* item);
     // Enters this list among the item's owners; false when it was there already.
     bool RegisterWith(TPloxaCustomItem* item);
@@ -83,6 +87,7 @@ private:
 
     const bool IndexIds;
     const bool IndexNames;
+    const bool Unordered;
     mutable std::recursive_mutex Mutex;
     QList<TPloxaCustomItem*> List;
     // Fills ById from the list on the first FindById.

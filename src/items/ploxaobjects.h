@@ -62,7 +62,7 @@ public:
     TPloxaItemsList GenreList{true, true};
     TPloxaItemsList TVStationList;
     TPloxaItemsList FavoriteList;
-    TPloxaItemsList AllItems{false};
+    TPloxaItemsList AllItems{false, false, true};
     TPloxaItemsList PlaylistList;
     TPloxaItemsList BookList;
     TPloxaItemsList BookAuthorList;

@@ -1,8 +1,19 @@
 #include "util/guid.h"
 
+#include <QRandomGenerator>
 #include <QUuid>
+
+#include <array>
 
 QString NewGuidText()
 {
-    return QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+    // A version 4 GUID from the process's seeded generator: QUuid::createUuid asks the kernel
+    // for every one, and a feed makes one per item.
+    std::array<quint32, 4> words;
+    QRandomGenerator::global()->fillRange(words.data(), qsizetype(words.size()));
+    QUuid id(words[0], quint16(words[1] >> 16), quint16((words[1] & 0x0FFF) | 0x4000),
+             uchar(((words[2] >> 24) & 0x3F) | 0x80), uchar(words[2] >> 16), uchar(words[2] >> 8),
+             uchar(words[2]), uchar(words[3] >> 24), uchar(words[3] >> 16), uchar(words[3] >> 8),
+             uchar(words[3]));
+    return id.toString(QUuid::WithBraces).toUpper();
 }

@@ -167,3 +167,33 @@ TEST_F(ItemsListTest, RegistryTeardownFreesEveryItem)
     Registry.reset();
     EXPECT_EQ(ItemRegistry, nullptr);
 }
+
+TEST_F(ItemsListTest, AllItemsKeepsEveryOtherItemWhateverOrderTheyLeaveIn)
+{
+    // Every item sits in AllItems; leaving it fills the gap with the last entry, so each
+    // remaining item must still be found at its recorded place.
+    QList<TPloxaCustomItem*> items;
+    for (int i = 0; i < 8; ++i)
+        items << NewItem(i, QString::number(i));
+    for (int gone : {3, 0, 7, 5}) {
+        delete items[gone];
+        items[gone] = nullptr;
+    }
+    QStringList left;
+    for (TPloxaCustomItem* item : items) {
+        if (!item)
+            continue;
+        EXPECT_TRUE(Registry->AllItems.Contains(item)) << item->Name.toStdString();
+        left << item->Name;
+    }
+    QStringList listed = Names(Registry->AllItems);
+    listed.sort();
+    EXPECT_EQ(listed, left);
+    Registry->AllItems.Remove(items[6]);
+    EXPECT_EQ(Registry->AllItems.Count(), 3);
+    EXPECT_EQ(items[6]->OwnerLists().size(), 0u);
+    Registry->AllItems.Add(items[6]);
+    for (TPloxaCustomItem* item : {items[1], items[2], items[4], items[6]})
+        delete item;
+    EXPECT_EQ(Registry->AllItems.Count(), 0);
+}

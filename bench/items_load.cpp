@@ -1,8 +1,9 @@
 // Loading items from the database against a bare SQLite loop over the same rows: 10,000
 // stations, 100,000 articles of 100 channels (page by page and all at once) and 20,000 media
-// files with their library views. Each iteration measures both in the same run and reports the
-// time per item, the ratio to the bare loop and the heap kept per loaded item; the ratios are
-// printed at the end, one "ratio" line per scenario (target at most 3 each).
+// files with their library views. Each iteration measures both in the same run, as CPU time of
+// the one thread both run on, and reports the time per item, the ratio to the bare loop and the
+// heap kept per loaded item; the ratios are printed at the end, one "ratio" line per scenario
+// (target at most 3 each).
 #include "items/categorysetup.h"
 #include "items/childloading.h"
 #include "items/mediaviews.h"
@@ -13,7 +14,7 @@
 #include "storage/datamanager.h"
 
 #include <QDir>
-#include <QElapsedTimer>
+#include <ctime>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -140,6 +141,25 @@ qint64 BareRead(const char* sql)
 
 std::vector<std::pair<std::string, double>> Ratios;
 
+// The CPU time of this thread: the machine is shared, and wall time swings with its load. Both
+// the load and the bare loop run on this thread only.
+class TThreadClock
+{
+public:
+    TThreadClock() { restart(); }
+    void restart() { Start = Now(); }
+    double seconds() const { return Now() - Start; }
+
+private:
+    static double Now()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+    }
+    double Start = 0;
+};
+
 // Runs one scenario: load (timed), then the bare loop (timed), then tears the registry down.
 template <class TLoad>
 void RunScenario(benchmark::State& state, const char* name, const char* bareSql, TLoad load)
@@ -152,16 +172,15 @@ void RunScenario(benchmark::State& state, const char* name, const char* bareSql,
     for (auto _ : state) {
         const size_t heapBefore = HeapInUse();
         auto registry = std::make_unique<TPloxaObjects>(*data.Db);
-        QElapsedTimer timer;
-        timer.start();
+        TThreadClock timer;
         items = load(*registry);
-        const double seconds = timer.nsecsElapsed() / 1e9;
+        const double seconds = timer.seconds();
         bytesPerItem = double(HeapInUse() - heapBefore) / double(std::max<qint64>(items, 1));
         registry.reset();
 
         timer.restart();
         BareRead(bareSql);
-        const double bare = timer.nsecsElapsed() / 1e9;
+        const double bare = timer.seconds();
         state.SetIterationTime(seconds);
         itemSeconds += seconds;
         bareSeconds += bare;

@@ -26,9 +26,5 @@ template <class T> T* FindOrLoadItem(TPloxaItemsList& registryList, const TRowSe
 // Adds the item to the children unless it is there; returns 1 when added, else 0.
 inline int AddChildOnce(TPloxaItemsList& children, TPloxaCustomItem* child)
 {
-    TItemsListLock guard(children);
-    if (children.Contains(child))
-        return 0;
-    children.Add(child);
-    return 1;
+    return children.Add(child) ? 1 : 0;
 }

@@ -17,8 +17,9 @@ constexpr int IconChecksBeforeStoring = 3;
 
 TPloxaCustomItem::TPloxaCustomItem(EItemKind kind) : ItemKind(kind)
 {
-    // A loaded item joins AllItems, its registry list and a parent's children at once.
-    Owners.reserve(4);
+    // A loaded item joins AllItems, its registry list and a parent's children at once; a
+    // library file also joins up to nine view nodes.
+    Owners.reserve(kind == EItemKind::MediaFile ? 12 : 4);
     if (ItemRegistry)
         ItemRegistry->AllItems.Add(this);
 }

@@ -112,18 +112,19 @@ void TPloxaItemsList::EraseFromIdIndex(TPloxaCustomItem* item)
     }
 }
 
-void TPloxaItemsList::Add(TPloxaCustomItem* item)
+bool TPloxaItemsList::Add(TPloxaCustomItem* item)
 {
     if (!item)
-        return;
+        return false;
     std::lock_guard guard(Mutex);
     IsSorted = false;
     if (!RegisterWith(item))
-        return;
+        return false;
     if (Unordered)
         item->UnorderedSlot = List.size();
     List.append(item);
     IndexUnlocked(item);
+    return true;
 }
 
 void TPloxaItemsList::Insert(int index, TPloxaCustomItem* item)

@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <string_view>
 #include <unordered_map>
 
 class TPloxaCustomItem;
@@ -38,8 +39,8 @@ public:
     TPloxaItemsList(const TPloxaItemsList&) = delete;
     TPloxaItemsList& operator=(const TPloxaItemsList&) = delete;
 
-    // Appends the item unless it is present; clears Sorted either way.
-    void Add(TPloxaCustomItem* item);
+    // Appends the item unless it is present (true when appended); clears Sorted either way.
+    bool Add(TPloxaCustomItem* item);
     // Moves the item to index (appends when index is past the end), adding it when absent.
     void Insert(int index, TPloxaCustomItem* item);
     // Clears Sorted and removes the item; an item not in the list is ignored.
@@ -100,7 +101,17 @@ private:
     mutable bool ByIdBuilt = false;
     // By the name each item had when it joined. Not a QMultiHash: finding the end of a key's
     // items there walks the empty buckets that follow it.
-    std::unordered_multimap<QString, TPloxaCustomItem*> ByName;
+    // Qt's seeded string hash costs several times the lookup itself; the names are the
+    // library's own tags.
+    struct TNameHash
+    {
+        size_t operator()(const QString& name) const noexcept
+        {
+            return std::hash<std::u16string_view>{}(
+                std::u16string_view(reinterpret_cast<const char16_t*>(name.constData()), size_t(name.size())));
+        }
+    };
+    std::unordered_multimap<QString, TPloxaCustomItem*, TNameHash> ByName;
     QHash<const TPloxaCustomItem*, QString> JoinedName;
     std::atomic<bool> IsSorted{false};
 };

@@ -7,6 +7,7 @@
 #include "items/ploxabook.h"
 #include "net/downloadjob.h"
 #include "net/downloadmanager.h"
+#include "platform/uihandover.h"
 #include "util/translate.h"
 
 #include <QFile>
@@ -128,9 +129,8 @@ void TBookDownloads::Completed(TPloxaBook* book, TDownloadJob& job)
     Checking.insert(book, TCheck{number, partFile});
     CheckThreads.emplace(number, std::thread([this, book, number, partFile] {
                              const bool isBook = IsZippedBook(partFile);
-                             QMetaObject::invokeMethod(
-                                 this, [this, book, number, isBook] { Checked(book, number, isBook); },
-                                 Qt::QueuedConnection);
+                             PostToUiThread(this,
+                                            [this, book, number, isBook] { Checked(book, number, isBook); });
                          }));
 }
 

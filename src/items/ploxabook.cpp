@@ -13,6 +13,8 @@
 
 namespace {
 std::mutex ParserMutex;
+// Guards the parse fields of every book once it is listed; a parse is rare and brief.
+std::mutex DetailsMutex;
 TPloxaBook::TParser& InstalledParser()
 {
     static TPloxaBook::TParser parser;
@@ -26,11 +28,19 @@ void TPloxaBook::SetParser(TParser parser)
     InstalledParser() = std::move(parser);
 }
 
+TBookDetails TPloxaBook::Details() const
+{
+    std::lock_guard guard(DetailsMutex);
+    return {Parsed, CoverState, CoverImage, Annotation, SequenceName, SequenceId, SequenceNumber};
+}
+
 QString TPloxaBook::GetDisplayName() const
 {
-    if (SequenceName.isEmpty())
+    const TBookDetails details = Details();
+    if (details.SequenceName.isEmpty())
         return Name;
-    return Name + QStringLiteral(", #") + QString::number(SequenceNumber) + QLatin1Char(' ') + SequenceName;
+    return Name + QStringLiteral(", #") + QString::number(details.SequenceNumber) + QLatin1Char(' ') +
+           details.SequenceName;
 }
 
 void TPloxaBook::LoadFromRow(const TRowSet& row)
@@ -62,13 +72,14 @@ bool TPloxaBook::IsDownloaded() const
 
 QString TPloxaBook::CoverFileName() const
 {
-    return RequireRegistry().MediaFolder() + CoverImage;
+    return RequireRegistry().MediaFolder() + Details().CoverImage;
 }
 
 bool TPloxaBook::HasCoverFile() const
 {
     // Without a cover image the name is the media folder itself, which is no cover.
-    return !CoverImage.isEmpty() && QFileInfo(CoverFileName()).isFile();
+    const QString image = Details().CoverImage;
+    return !image.isEmpty() && QFileInfo(RequireRegistry().MediaFolder() + image).isFile();
 }
 
 QString TPloxaBook::DownloadProgressText() const
@@ -81,7 +92,8 @@ QString TPloxaBook::DownloadProgressText() const
 
 bool TPloxaBook::NeedsParsing() const
 {
-    return CoverState == 0 || (CoverState == 1 && !HasCoverFile());
+    const int coverState = Details().CoverState;
+    return coverState == 0 || (coverState == 1 && !HasCoverFile());
 }
 
 TBookParseResult TPloxaBook::ParseBookFile() const
@@ -111,6 +123,7 @@ void TPloxaBook::ApplyParseResult(const TBookParseResult& parsed)
                              "annotation = ?, sequence_id = ?, sequence = ? WHERE id = ?"),
               {coverState, parsed.CoverImage, parsed.Annotation, sequenceId, sequenceNumber, Id});
     // The fields change only once the row holds them, so a failure leaves the book as it was.
+    std::lock_guard guard(DetailsMutex);
     CoverImage = parsed.CoverImage;
     CoverState = coverState;
     Parsed = true;

@@ -18,6 +18,18 @@ struct TBookParseResult
     int SequenceNumber = 1;
 };
 
+// The fields a parse fills, read together.
+struct TBookDetails
+{
+    bool Parsed = false;
+    int CoverState = 0;
+    QString CoverImage;
+    QString Annotation;
+    QString SequenceName;
+    int SequenceId = 0;
+    int SequenceNumber = 0;
+};
+
 class TPloxaBook : public TPloxaCustomItem
 {
 public:
@@ -44,8 +56,14 @@ public:
     using TParser = std::function<TBookParseResult(const QString& bookFile, const QString& mediaFolder)>;
     static void SetParser(TParser parser);
 
+    // The parse fields below, read under the lock the parse writes them with: the book
+    // loader parses a book that the lists already show.
+    TBookDetails Details() const;
+
     QString AuthorName;
     int AuthorId = 0;
+    // Parse fields: set from the row before the book is listed, then only by a parse on the
+    // book loader's thread. Other threads read them through Details() (or the methods above).
     QString SequenceName;
     int SequenceId = 0;
     int SequenceNumber = 0;

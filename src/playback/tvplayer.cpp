@@ -206,9 +206,10 @@ void TTvPlayer::OpenTV(TPloxaMediaItem* station, quint64 generation)
             urls = station->StreamUrls;
         }))
         return;
+    // From the sound layer's callback thread; the hand-over queue orders it after what that
+    // thread did, which Qt's event queue would leave to its own (unseen) locks.
     const auto onEvent = [this](HVIDEO handle, Video::EEvent kind, int flag) {
-        QMetaObject::invokeMethod(
-            this, [this, handle, kind, flag] { OnVideoEvent(handle, kind, flag); }, Qt::QueuedConnection);
+        PostToUiThread(this, [this, handle, kind, flag] { OnVideoEvent(handle, kind, flag); });
     };
     bool opened = false;
     for (int index = 0; index < urls.size() && !opened; ++index) {
@@ -291,13 +292,10 @@ void TTvPlayer::Opened(quint64 generation)
     // The first Play may take a while (a network source starting): not on the UI thread.
     StartThread([this, channel, generation] {
         Video::Play(channel);
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation] {
-                if (IsLatest(generation))
-                    Refresh();
-            },
-            Qt::QueuedConnection);
+        PostToUiThread(this, [this, generation] {
+            if (IsLatest(generation))
+                Refresh();
+        });
     });
     Buffering->start();
     Refresh();

@@ -15,8 +15,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -335,6 +338,41 @@ TEST_F(SoundTest, ChannelsCanBeReadWhileAnotherThreadFreesThem)
     }
     done = true;
     reader.join();
+}
+
+TEST_F(SoundTest, StreamFreeReturnsOnlyOnceASyncProcedureStillRunningHasFinished)
+{
+    // The owner of a procedure frees its channel and then its own state: the procedure must
+    // not be running on the callback thread any more by then. Here it gives StreamFree, called
+    // while it runs, a while to return, which it must not do before the procedure has ended.
+    ASSERT_TRUE(WriteMp3(Path("brief.mp3"), SinePcm(0.5, 440.0)));
+    const HSOUND channel = Sound::StreamCreateFile(Path("brief.mp3"), 0);
+    ASSERT_NE(channel, 0u);
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool entered = false;
+    bool freed = false;
+    bool freedWhileRunning = false;
+    bool finished = false;
+    Sound::ChannelSetSync(channel, Sound::ESyncKind::End, [&](HSOUND, HSOUND, std::uint32_t) {
+        std::unique_lock lock(mutex);
+        entered = true;
+        changed.notify_all();
+        freedWhileRunning = changed.wait_for(lock, std::chrono::seconds(2), [&] { return freed; });
+        finished = true;
+        changed.notify_all();
+    });
+    ASSERT_TRUE(Sound::ChannelPlay(channel));
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(30), [&] { return entered; }));
+    }
+    EXPECT_TRUE(Sound::StreamFree(channel));
+    std::unique_lock lock(mutex);
+    freed = true;
+    changed.notify_all();
+    changed.wait(lock, [&] { return finished; });
+    EXPECT_FALSE(freedWhileRunning);
 }
 
 TEST(SoundErrorTextTest, KnownCodesHaveTheirTextsOthersNone)

@@ -137,11 +137,13 @@ TEST(BooksWindowTest, FindDownloadReadAndComeBack)
     // Downloading: the book file arrives and the parse brings cover and annotation.
     actions[ECommand::ActDownloadBook]->trigger();
     EXPECT_TRUE(book->BookQueued || book->BookDownloading || book->IsDownloaded());
-    ASSERT_TRUE(WaitFor([&] { return book->IsDownloaded() && book->CoverState == 1; }, 20000))
+    // The book loader parses the listed book: its fields are read the way the window reads them.
+    ASSERT_TRUE(WaitFor([&] { return book->IsDownloaded() && book->Details().CoverState == 1; }, 20000))
         << book->DownloadError.toStdString() << " downloaded " << book->IsDownloaded() << " queued "
-        << book->BookQueued << " downloading " << book->BookDownloading << " cover " << book->CoverState;
+        << book->BookQueued << " downloading " << book->BookDownloading << " cover "
+        << book->Details().CoverState;
     EXPECT_TRUE(book->HasCoverFile());
-    EXPECT_TRUE(book->Annotation.contains("A long way home."));
+    EXPECT_TRUE(book->Details().Annotation.contains("A long way home."));
     EXPECT_TRUE(book->BookFileName().startsWith(home.Path()));
     ASSERT_TRUE(WaitFor([&] { return actions[ECommand::ActReadBook]->isVisible(); }, 2000));
 
@@ -216,13 +218,14 @@ TEST(BooksWindowTest, ADownloadedButUnparsedBookIsParsedAtTheNextStart)
     ASSERT_TRUE(WaitFor(
         [&] {
             const auto* book = static_cast<const TPloxaBook*>(ItemRegistry->BookList.FindById(bookId));
-            return book && book->CoverState == 1;
+            return book && book->Details().CoverState == 1;
         },
         20000));
     const auto* book = static_cast<const TPloxaBook*>(ItemRegistry->BookList.FindById(bookId));
-    EXPECT_TRUE(book->Parsed);
+    const TBookDetails details = book->Details();
+    EXPECT_TRUE(details.Parsed);
     EXPECT_TRUE(book->HasCoverFile());
-    EXPECT_TRUE(book->Annotation.contains("A long way home."));
+    EXPECT_TRUE(details.Annotation.contains("A long way home."));
     window->SetSessionEnding(true);
     window->close();
     TPloxaBook::SetParser({});

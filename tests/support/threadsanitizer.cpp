@@ -1,7 +1,11 @@
 #include "support/threadsanitizer.h"
 
 #if defined(__SANITIZE_THREAD__)
+#include <cstdarg>
 #include <cstdlib>
+#include <dlfcn.h>
+#include <sched.h>
+#include <sys/types.h>
 
 #ifndef PLOXA_TSAN_SUPPRESSIONS
 #error "PLOXA_TSAN_SUPPRESSIONS names tests/sanitizers/tsan.supp"
@@ -29,6 +33,31 @@ extern "C" __attribute__((visibility("default"), used)) const char* __tsan_defau
 void ShareThreadSanitizerOptions()
 {
     setenv("TSAN_OPTIONS", Options, 0);
+}
+
+// QProcess starts its child with clone(CLONE_VM | CLONE_VFORK). The sanitizer's clone
+// interceptor treats every clone as a fork: its child-side bookkeeping then runs on the memory
+// it shares with the parent, and the parent's bookkeeping runs once more when it resumes. The
+// starting thread is left with its interceptor and report counters at -1: from then on its
+// locks, thread starts and atomics are invisible and its own races are never reported (every
+// hand-over it makes looks like a race on the other side). Started as a plain fork instead
+// (own memory, the parent goes on at once), the child still only execs the program, and both
+// sides keep their own state.
+extern "C" __attribute__((visibility("default"))) int clone(int (*entry)(void*), void* stack, int flags,
+                                                            void* arg, ...)
+{
+    va_list rest;
+    va_start(rest, arg);
+    pid_t* parentTid = va_arg(rest, pid_t*);
+    void* tls = va_arg(rest, void*);
+    pid_t* childTid = va_arg(rest, pid_t*);
+    va_end(rest);
+    using TClone = int (*)(int (*)(void*), void*, int, void*, ...);
+    // The sanitizer's interceptor, which does the fork bookkeeping and calls the C library.
+    static const auto next = reinterpret_cast<TClone>(dlsym(RTLD_NEXT, "clone"));
+    if ((flags & CLONE_VM) && (flags & CLONE_VFORK) && !(flags & CLONE_THREAD))
+        flags &= ~(CLONE_VM | CLONE_VFORK);
+    return next(entry, stack, flags, arg, parentTid, tls, childTid);
 }
 #else
 void ShareThreadSanitizerOptions()

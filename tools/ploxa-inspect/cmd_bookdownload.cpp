@@ -34,18 +34,19 @@ QString MediaFolderOf(TDataManager& db, const QString& home)
 
 QJsonObject BookJson(const TPloxaBook& book)
 {
+    const TBookDetails details = book.Details();
     return QJsonObject{{"id", book.Id},
                        {"author", book.AuthorName},
                        {"title", book.Name},
                        {"url", book.Url},
                        {"file", book.IsDownloaded() ? QJsonValue(book.BookFileName()) : QJsonValue()},
                        {"size", book.IsDownloaded() ? QFileInfo(book.BookFileName()).size() : 0},
-                       {"is_parsed", book.Parsed},
-                       {"is_cover_image", book.CoverState},
-                       {"cover_image", book.CoverImage},
-                       {"annotation", book.Annotation},
-                       {"sequence", book.SequenceName},
-                       {"sequence_number", book.SequenceNumber},
+                       {"is_parsed", details.Parsed},
+                       {"is_cover_image", details.CoverState},
+                       {"cover_image", details.CoverImage},
+                       {"annotation", details.Annotation},
+                       {"sequence", details.SequenceName},
+                       {"sequence_number", details.SequenceNumber},
                        {"error", book.DownloadError}};
 }
 

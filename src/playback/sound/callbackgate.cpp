@@ -25,6 +25,13 @@ void TCallbackGate::Close()
     Changed.wait(lock, [this] { return Inside == 0; });
 }
 
+void TCallbackGate::CloseFromInside()
+{
+    std::lock_guard lock(Mutex);
+    IsOpen = false;
+    IsClosed = true;
+}
+
 void TCallbackGate::DetachBus(GstElement* pipeline)
 {
     {

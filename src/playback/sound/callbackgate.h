@@ -8,7 +8,9 @@
 // gate's own lock states that order in C++ terms instead of leaning on them.
 // Close() refuses new callbacks and waits for those inside; DetachBus() then removes the bus
 // handler and waits until no bus call can still be on its way in, so the owner can be freed.
-// A callback never waits for the thread that closes the gate.
+// A callback never waits for the thread that closes the gate. A gate whose callbacks all run
+// on one thread is closed from that thread with CloseFromInside(): nothing else can be inside,
+// and the callback that closes it cannot wait for itself.
 #include <condition_variable>
 #include <mutex>
 
@@ -25,6 +27,7 @@ public:
     void AttachBus(GstElement* pipeline, GstBusSyncHandler handler);
     void Open();
     void Close();
+    void CloseFromInside();
     void DetachBus(GstElement* pipeline);
 
     // One callback's way through: the owner while the gate is open, nullptr otherwise.

@@ -60,6 +60,7 @@ GstElement* MakeSink()
 
 TSoundStream::TSoundStream(HSOUND handle) : Self(handle)
 {
+    SyncGate.Open();
 }
 
 void TSoundStream::SetNetTimeout(int milliseconds)
@@ -267,6 +268,11 @@ void TSoundStream::Close()
     if (Closed.exchange(true))
         return;
     Gate.Close();
+    // A procedure freeing a channel runs on the callback thread, where no other can be running.
+    if (TSyncDispatcher::Instance().IsCallbackThread())
+        SyncGate.CloseFromInside();
+    else
+        SyncGate.Close();
     if (Reader)
         Reader->Abort();
     {
@@ -503,6 +509,9 @@ void TSoundStream::FireSync(Sound::ESyncKind kind, std::uint32_t data)
 
 void TSoundStream::RunSyncs(Sound::ESyncKind kind, std::uint32_t data)
 {
+    const TCallbackGate::TPass pass(&SyncGate);
+    if (!pass.Owner<TSoundStream>())
+        return;
     std::vector<std::pair<HSOUND, Sound::TSyncProc>> calls;
     {
         std::lock_guard lock(SyncMutex);

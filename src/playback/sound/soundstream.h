@@ -50,8 +50,9 @@ public:
     TSoundStream(const TSoundStream&) = delete;
     TSoundStream& operator=(const TSoundStream&) = delete;
 
-    // Stops the network reader, the pipeline and the encoders; queued syncs are dropped.
-    // Idempotent; never call from a GStreamer or reader thread.
+    // Stops the network reader, the pipeline and the encoders; queued syncs are dropped and a
+    // sync procedure still running on another thread is waited for. Idempotent; never call
+    // from a GStreamer or reader thread.
     void Close();
 
     HSOUND Handle() const { return Self; }
@@ -161,6 +162,9 @@ private:
 
     mutable std::mutex SyncMutex;
     std::map<HSOUND, std::pair<Sound::ESyncKind, Sound::TSyncProc>> Syncs;
+    // The sync procedures pass it on the callback thread; Close waits for one still running,
+    // so none runs once StreamFree has returned.
+    TCallbackGate SyncGate{this};
 
     mutable std::mutex EncoderMutex;
     std::vector<std::shared_ptr<TSoundEncoder>> Encoders;

@@ -11,6 +11,7 @@
 #include "items/itemkind.h"
 #include "items/ploxabook.h"
 #include "items/ploxaobjects.h"
+#include "platform/uihandover.h"
 #include "shell/books/frmbooksearch.h"
 #include "shell/books/frmfb2viewer.h"
 #include "shell/common/backgroundworkers.h"
@@ -265,9 +266,7 @@ void TBooksController::ReadBookFile(const QString& bookFile)
                              } catch (...) {
                                  error = Translate(QStringLiteral("Wrong book format"));
                              }
-                             QMetaObject::invokeMethod(
-                                 this, [=, this] { BookParsed(parse, bookFile, document, error); },
-                                 Qt::QueuedConnection);
+                             PostToUiThread(this, [=, this] { BookParsed(parse, bookFile, document, error); });
                          }));
 }
 

@@ -208,18 +208,18 @@ QString BuildSitePage(TPloxaSite& site, const TPageStyle& style, bool h)
 
 QString BuildBookPage(const TPloxaBook& book, const TPageStyle& style, bool h)
 {
+    const TBookDetails details = book.Details();
     QString page =
         TitleSpan(style) + MaybeHighlight(SafeName(book.Name), style, h) + QStringLiteral("</span><br>");
     page += QStringLiteral("<table><tr>") + ImageCell(style, "rss_article_author.png") +
             QStringLiteral("<td>") + SafeName(book.AuthorName) + QStringLiteral("</td>");
-    if (!book.SequenceName.isEmpty())
-        page += ImageCell(style, "tags.png") + QStringLiteral("<td>#") +
-                QString::number(book.SequenceNumber) + QStringLiteral("  ") + SafeName(book.SequenceName) +
-                QStringLiteral("</td>");
+    if (!details.SequenceName.isEmpty())
+        page += ImageCell(style, "tags.png") + QStringLiteral("<td>#") + QString::number(details.SequenceNumber) +
+                QStringLiteral("  ") + SafeName(details.SequenceName) + QStringLiteral("</td>");
     page += QStringLiteral("</tr></table><br clear=\"all\">");
     if (book.HasCoverFile())
         page += QStringLiteral("<img align=\"left\" src=\"%1\">").arg(Attribute(book.CoverFileName()));
-    page += PrepareDescription(book.Annotation, style, h) + QStringLiteral("<br>");
+    page += PrepareDescription(details.Annotation, style, h) + QStringLiteral("<br>");
     return page;
 }
 

@@ -2,6 +2,7 @@
 
 #include "items/ploxamediafile.h"
 #include "library/tagfilewriter.h"
+#include "platform/uihandover.h"
 #include "shell/common/foreachselected.h"
 #include "shell/common/inifile.h"
 #include "shell/common/shellactions.h"
@@ -44,16 +45,13 @@ void TTagEditCommand::WriteFiles(const TSavedTagEdit& edit)
             if (!failure.isEmpty())
                 failures << failure;
         }
-        QMetaObject::invokeMethod(
-            qApp,
-            [self, failures] {
-                if (!self)
-                    return;
-                --self->WritesRunning;
-                if (!failures.isEmpty())
-                    self->Ctx.ShowError(failures.join(QLatin1Char('\n')));
-            },
-            Qt::QueuedConnection);
+        PostToUiThread(qApp, [self, failures] {
+            if (!self)
+                return;
+            --self->WritesRunning;
+            if (!failures.isEmpty())
+                self->Ctx.ShowError(failures.join(QLatin1Char('\n')));
+        });
     });
 }
 

@@ -7,6 +7,7 @@
 #include "items/ploxaradiostation.h"
 #include "items/ploxarssarticle.h"
 #include "items/ploxarsschannel.h"
+#include "platform/uihandover.h"
 #include "playback/currentchannel.h"
 #include "playback/mediaplayerthread.h"
 #include "playback/sound/sound.h"
@@ -256,8 +257,7 @@ void TPlayerController::RefreshPlayerState()
 void TPlayerController::RepaintItems()
 {
     if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(
-            this, [this] { RepaintItems(); }, Qt::QueuedConnection);
+        PostToUiThread(this, [this] { RepaintItems(); });
         return;
     }
     if (Hooks.RepaintItems)
@@ -283,31 +283,28 @@ void TPlayerController::ApplyVolume()
     if (v >= 0 && v <= 100)
         Sound::ChannelSetAttribute(CurrentChannel(), Sound::EAttribute::Volume, float(v) / 100.0f);
     if (v != stored)
-        QMetaObject::invokeMethod(
-            this, [this, v] { SetVolume(v); }, Qt::QueuedConnection);
+        PostToUiThread(this, [this, v] { SetVolume(v); });
 }
 
+// SetLastSong, HandleStreamEnd and RegisterListener come from the player and sound threads:
+// the hand-over queue orders their calls after what those threads did, for every observer.
 void TPlayerController::SetLastSong(const QString& stationName, const QString& song, TPloxaMediaItem* item)
 {
-    QMetaObject::invokeMethod(
-        this,
-        [this, stationName, song, item] {
-            if (item != Current)
-                return;
-            if (Hooks.SongChanged)
-                Hooks.SongChanged(stationName, song, item);
-            else if (Hooks.SetStatusBar)
-                Hooks.SetStatusBar(stationName + QStringLiteral(" - ") + song);
-            Q_EMIT PlayerChanged();
-        },
-        Qt::QueuedConnection);
+    PostToUiThread(this, [this, stationName, song, item] {
+        if (item != Current)
+            return;
+        if (Hooks.SongChanged)
+            Hooks.SongChanged(stationName, song, item);
+        else if (Hooks.SetStatusBar)
+            Hooks.SetStatusBar(stationName + QStringLiteral(" - ") + song);
+        Q_EMIT PlayerChanged();
+    });
 }
 
 void TPlayerController::HandleStreamEnd()
 {
     if (Hooks.SetTrayHint)
-        QMetaObject::invokeMethod(
-            this, [this] { Hooks.SetTrayHint(AppTitle); }, Qt::QueuedConnection);
+        PostToUiThread(this, [this] { Hooks.SetTrayHint(AppTitle); });
     if (Sound::ErrorGetCode() == UnknownSoundError) {
         if (TPloxaMediaItem* item = Player->Item) {
             std::lock_guard lock(item->PlayerTextLock);
@@ -317,14 +314,13 @@ void TPlayerController::HandleStreamEnd()
         return;
     }
     // The next item is looked up and opened on the UI thread, where the lists are read.
-    QMetaObject::invokeMethod(this, &TPlayerController::PlayNext, Qt::QueuedConnection);
+    PostToUiThread(this, [this] { PlayNext(); });
 }
 
 void TPlayerController::RegisterListener(TPloxaMediaItem* station)
 {
     if (Hooks.RegisterListener)
-        QMetaObject::invokeMethod(
-            this, [this, station] { Hooks.RegisterListener(station); }, Qt::QueuedConnection);
+        PostToUiThread(this, [this, station] { Hooks.RegisterListener(station); });
 }
 
 void TPlayerController::ActPlayExecute(TPloxaCustomItem* selected)

@@ -1,6 +1,7 @@
 #include "shell/recording/recordingfeature.h"
 
 #include "items/ploxaradiostation.h"
+#include "platform/uihandover.h"
 #include "playback/currentchannel.h"
 #include "shell/common/folderlayout.h"
 #include "shell/common/playercontrol.h"
@@ -50,9 +51,10 @@ TRecordingFeature::TRecordingFeature(const TShellContext& context, TLibraryContr
                                      "change it later in Settings)")),
             start);
     };
+    // Runs on the sound layer's callback thread; the hand-over queue orders the result's
+    // hand-over for every observer.
     StreamRecorder.Finished = [this](const TRecordingResult& result) {
-        QMetaObject::invokeMethod(
-            this, [this, result] { Finished(result); }, Qt::QueuedConnection);
+        PostToUiThread(this, [this, result] { Finished(result); });
     };
 }
 

@@ -1,5 +1,6 @@
 #include "shell/settings/frmsettings.h"
 
+#include "platform/uihandover.h"
 #include "shell/settings/contentcleanup.h"
 #include "util/translate.h"
 
@@ -242,14 +243,11 @@ void TFrmSettings::RunCleanup(std::function<int()> work)
     QPointer<TFrmSettings> window(this);
     QThreadPool::globalInstance()->start([window, work = std::move(work)] {
         const int deleted = work();
-        QMetaObject::invokeMethod(
-            qApp,
-            [window, deleted] {
-                QApplication::restoreOverrideCursor();
-                if (window)
-                    Q_EMIT window->CleanupFinished(deleted);
-            },
-            Qt::QueuedConnection);
+        PostToUiThread(qApp, [window, deleted] {
+            QApplication::restoreOverrideCursor();
+            if (window)
+                Q_EMIT window->CleanupFinished(deleted);
+        });
     });
 }
 

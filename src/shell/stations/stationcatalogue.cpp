@@ -1,5 +1,6 @@
 #include "shell/stations/stationcatalogue.h"
 
+#include "platform/uihandover.h"
 #include "shell/frame/frmsplash.h"
 
 #include <QPointer>
@@ -44,13 +45,10 @@ private:
     void Post(std::function<void(TFrmSplash&)> fn)
     {
         QPointer<TFrmSplash> splash = Splash;
-        QMetaObject::invokeMethod(
-            Splash,
-            [splash, fn = std::move(fn)] {
-                if (splash)
-                    fn(*splash);
-            },
-            Qt::QueuedConnection);
+        PostToUiThread(Splash, [splash, fn = std::move(fn)] {
+            if (splash)
+                fn(*splash);
+        });
     }
 
     TFrmSplash* Splash;

@@ -1,6 +1,7 @@
 #include "shell/subscriptions/frmsync.h"
 
 #include "net/webservice.h"
+#include "platform/uihandover.h"
 #include "storage/datamanager.h"
 #include "util/translate.h"
 
@@ -90,13 +91,10 @@ void TFrmSync::Synchronize()
     QThreadPool::globalInstance()->start([window, url, login, password, newPassword] {
         TWebService service(url);
         const int answer = service.Login(login, password, newPassword);
-        QMetaObject::invokeMethod(
-            qApp,
-            [window, answer, login, password, newPassword] {
-                if (window)
-                    window->LoginAnswered(answer, login, password, newPassword);
-            },
-            Qt::QueuedConnection);
+        PostToUiThread(qApp, [window, answer, login, password, newPassword] {
+            if (window)
+                window->LoginAnswered(answer, login, password, newPassword);
+        });
     });
 }
 

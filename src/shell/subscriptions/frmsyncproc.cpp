@@ -1,5 +1,6 @@
 #include "shell/subscriptions/frmsyncproc.h"
 
+#include "platform/uihandover.h"
 #include "util/translate.h"
 
 #include <QAction>
@@ -79,25 +80,20 @@ void TFrmSyncProc::Start()
     // The worker's reports reach the window through its event queue; events still queued
     // when the window goes are dropped with it.
     progress.Stage = [this](const QString& stage) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, stage] {
-                LblState->setText(stage);
-                LblStep->clear();
-            },
-            Qt::QueuedConnection);
+        PostToUiThread(this, [this, stage] {
+            LblState->setText(stage);
+            LblStep->clear();
+        });
     };
     progress.Step = [this](const QString& name) {
-        QMetaObject::invokeMethod(
-            this, [this, name] { LblStep->setText(name); }, Qt::QueuedConnection);
+        PostToUiThread(this, [this, name] { LblStep->setText(name); });
     };
     Worker = std::thread([this, progress] {
         const QList<TAccountFeed> offered = SynchronizeSubscriptions(
             *Service, Login, Password, Local, [this] { return StopRequested.load(); }, progress);
         if (StopRequested)
             return;
-        QMetaObject::invokeMethod(
-            this, [this, offered] { SyncDone(offered); }, Qt::QueuedConnection);
+        PostToUiThread(this, [this, offered] { SyncDone(offered); });
     });
 }
 

@@ -15,6 +15,7 @@ int TPloxaBookAuthor::LoadChildren(int)
 {
     TPloxaObjects& registry = RequireRegistry();
     int count = 0;
+    TLoadPass pass;
     for (TRowSet row = registry.DataManager().OpenQuery(
              QStringLiteral(
                  "SELECT bok.*     , aut.name author_name     , seq.name sequence_name  FROM ploxa_book bok "
@@ -22,7 +23,7 @@ int TPloxaBookAuthor::LoadChildren(int)
                  "JOIN ploxa_book_sequence seq ON bok.sequence_id = seq.id WHERE bok.author_id = ?"),
              {Id});
          !row.Eof(); row.Next())
-        count += AddChildOnce(Children, FindOrLoadItem<TPloxaBook>(registry.BookList, row));
+        count += pass.LoadChild<TPloxaBook>(registry.BookList, row, Children);
     LoadState = 2;
     return count;
 }

@@ -32,6 +32,7 @@ TPloxaCustomItem::~TPloxaCustomItem()
     {
         std::lock_guard guard(OwnerLock);
         owners.swap(Owners);
+        Leaving = true;
     }
     for (auto it = owners.rbegin(); it != owners.rend(); ++it)
         (*it)->RemoveDestroyed(this);

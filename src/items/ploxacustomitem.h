@@ -10,7 +10,9 @@
 //
 // Threads: loader threads create and fill items and their Children while the user-interface
 // thread reads them. LoadState and PendingLoads are atomic; the texts are written before an
-// item is published in a list, or by the thread that owns that part of the state.
+// item is published in a list, or by the thread that owns that part of the state. A loader
+// thread holds the items it found until it has published them (TLoadPass in childloading.h),
+// so destroying one of them waits for that loader.
 #include "items/itemkind.h"
 #include "items/ploxaitemslist.h"
 
@@ -107,4 +109,7 @@ private:
     mutable std::mutex OwnerLock;
     std::vector<TPloxaItemsList*> Owners;
     qsizetype UnorderedSlot = -1; // the item's place in AllItems
+    // Set under OwnerLock once the destructor has taken Owners: from then on no list accepts
+    // the item, so a loader that found it just before cannot publish a pointer about to dangle.
+    bool Leaving = false;
 };

@@ -16,11 +16,15 @@ int LoadFavorites(TPloxaCustomItem& category, TPloxaItemsList& registryList, con
 {
     TPloxaObjects& registry = RequireRegistry();
     int count = 0;
+    // The pass outlives the batch: the batch's last load still writes to the held articles.
+    TLoadPass pass;
     // Favourite articles bring their bookmarks in one query; the items are published after it.
     TBookmarkBatch bookmarks;
     QList<TItem*> loaded;
-    for (TRowSet row = registry.DataManager().OpenQuery(sql); !row.Eof(); row.Next())
-        loaded.append(FindOrLoadItem<TItem>(registryList, row));
+    for (TRowSet row = registry.DataManager().OpenQuery(sql); !row.Eof(); row.Next()) {
+        if (TItem* item = pass.FindOrLoad<TItem>(registryList, row))
+            loaded.append(item);
+    }
     bookmarks.Load();
     for (TItem* item : std::as_const(loaded)) {
         registry.FavoriteList.Add(item);
@@ -33,6 +37,7 @@ int LoadSites(TPloxaCustomItem& category)
 {
     TPloxaObjects& registry = RequireRegistry();
     int count = 0;
+    TLoadPass pass;
     for (TRowSet row = registry.DataManager().OpenQuery(QStringLiteral("SELECT sit.*  FROM ploxa_site sit"));
          !row.Eof(); row.Next()) {
         if (registry.FavoriteList.FindById(row.FieldInt("id")))
@@ -40,6 +45,8 @@ int LoadSites(TPloxaCustomItem& category)
         auto site = std::make_unique<TPloxaSite>();
         site->LoadFromRow(row);
         TPloxaSite* loaded = site.release();
+        // Held before it is visible in FavoriteList, where the window may find and delete it.
+        pass.Hold(loaded);
         registry.FavoriteList.Add(loaded);
         count += AddChildOnce(category.Children, loaded);
     }

@@ -17,14 +17,18 @@ TPloxaItemsList::~TPloxaItemsList()
     JoinedName.clear();
 }
 
-bool TPloxaItemsList::RegisterWith(TPloxaCustomItem* item)
+TPloxaItemsList::ERegistration TPloxaItemsList::RegisterWith(TPloxaCustomItem* item)
 {
     std::lock_guard owner(item->OwnerLock);
+    // A dying item has already taken its owner list: a list entered now would never hear of
+    // its end and keep a dangling pointer.
+    if (item->Leaving)
+        return ERegistration::Refused;
     auto& owners = item->Owners;
     if (std::find(owners.begin(), owners.end(), this) != owners.end())
-        return false;
+        return ERegistration::AlreadyListed;
     owners.push_back(this);
-    return true;
+    return ERegistration::Added;
 }
 
 bool TPloxaItemsList::HasMember(const TPloxaCustomItem* item) const
@@ -118,7 +122,7 @@ bool TPloxaItemsList::Add(TPloxaCustomItem* item)
         return false;
     std::lock_guard guard(Mutex);
     IsSorted = false;
-    if (!RegisterWith(item))
+    if (RegisterWith(item) != ERegistration::Added)
         return false;
     if (Unordered)
         item->UnorderedSlot = List.size();
@@ -137,10 +141,16 @@ void TPloxaItemsList::Insert(int index, TPloxaCustomItem* item)
         return;
     }
     IsSorted = false;
-    if (RegisterWith(item))
+    switch (RegisterWith(item)) {
+    case ERegistration::Refused:
+        return;
+    case ERegistration::Added:
         IndexUnlocked(item);
-    else
+        break;
+    case ERegistration::AlreadyListed:
         List.removeAt(List.indexOf(item));
+        break;
+    }
     List.insert(std::clamp<qsizetype>(index, 0, List.size()), item);
 }
 

@@ -10,6 +10,8 @@
 // Lock order: a list's lock is always taken before an item's owner lock, never the other way
 // round, so no thread ever waits for a list while holding an item's owner lock. Destroying
 // items and destroying lists is left to the user-interface thread (loader threads only add).
+// A loader that keeps items between finding and publishing them holds them with a TLoadPass
+// (childloading.h); once an item's destructor has begun, no list accepts it.
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -39,7 +41,8 @@ public:
     TPloxaItemsList(const TPloxaItemsList&) = delete;
     TPloxaItemsList& operator=(const TPloxaItemsList&) = delete;
 
-    // Appends the item unless it is present (true when appended); clears Sorted either way.
+    // Appends the item unless it is present (true when appended); clears Sorted either way. An
+    // item whose destructor has begun is not added (see TLoadPass).
     bool Add(TPloxaCustomItem* item);
     // Moves the item to index (appends when index is past the end), adding it when absent.
     void Insert(int index, TPloxaCustomItem* item);
@@ -80,8 +83,14 @@ private:
     bool EraseUnlocked(TPloxaCustomItem* item);
     bool EraseUnordered(TPloxaCustomItem* item);
     void EraseFromIdIndex(TPloxaCustomItem* item);
-    // Enters this list among the item's owners; false when it was there already.
-    bool RegisterWith(TPloxaCustomItem* item);
+    enum class ERegistration
+    {
+        Added,
+        AlreadyListed,
+        Refused
+    };
+    // Enters this list among the item's owners; Refused once the item's destructor has begun.
+    ERegistration RegisterWith(TPloxaCustomItem* item);
     void UnregisterFrom(TPloxaCustomItem* item);
     // Membership is the item's own record of its lists.
     bool HasMember(const TPloxaCustomItem* item) const;

@@ -61,11 +61,12 @@ int TPloxaMediaFolder::LoadChildren(int)
         return NativePathExists(path);
     };
     QList<TSqlParams> vanished;
+    TLoadPass pass;
     for (TRowSet row = db.OpenQuery(
              QStringLiteral("SELECT fil.*  FROM ploxa_media_file fil WHERE fil.folder_id = ?"), {Id});
          !row.Eof(); row.Next()) {
         if (exists(row.FieldStr("name")))
-            count += AddChildOnce(Children, FindOrLoadItem<TPloxaMediaFile>(registry.MediaFileList, row));
+            count += pass.LoadChild<TPloxaMediaFile>(registry.MediaFileList, row, Children);
         else if (treePresent)
             vanished.append(TSqlParams{row.FieldInt("id")});
     }

@@ -18,9 +18,10 @@ int TPloxaMediaPlayList::LoadChildren(int)
 {
     TPloxaObjects& registry = RequireRegistry();
     int count = 0;
+    TLoadPass pass;
     for (TRowSet row = ReadPlaylistFileRows(registry.DataManager(), Id); !row.Eof(); row.Next()) {
         if (QFileInfo::exists(row.FieldStr("name")))
-            count += AddChildOnce(Children, FindOrLoadItem<TPloxaMediaFile>(registry.MediaFileList, row));
+            count += pass.LoadChild<TPloxaMediaFile>(registry.MediaFileList, row, Children);
     }
     LoadState = 2;
     return count;

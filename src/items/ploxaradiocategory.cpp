@@ -10,8 +10,9 @@ template <class TStation>
 int LoadStations(TPloxaCustomItem& category, const QString& sql, TPloxaItemsList& registryList)
 {
     int count = 0;
+    TLoadPass pass;
     for (TRowSet row = RequireRegistry().DataManager().OpenQuery(sql, {category.Id}); !row.Eof(); row.Next())
-        count += AddChildOnce(category.Children, FindOrLoadItem<TStation>(registryList, row));
+        count += pass.LoadChild<TStation>(registryList, row, category.Children);
     category.LoadState = 2;
     return count;
 }

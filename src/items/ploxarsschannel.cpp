@@ -64,12 +64,14 @@ int TPloxaRSSChannel::LoadArticles(const QString& sql, const QVariantList& param
     TPloxaObjects& registry = RequireRegistry();
     const TKeywordRules rules(applyRules ? NotificationRule : QString());
     int count = 0;
+    // The pass outlives the batch: the batch's last load still writes to the held articles.
+    TLoadPass pass;
     // The page's bookmarks come in one query; the articles become children once they carry them.
     TBookmarkBatch bookmarks;
     QList<TPloxaCustomItem*> added;
     for (TRowSet row = registry.DataManager().OpenQuery(sql, params); !row.Eof(); row.Next()) {
-        auto* article = FindOrLoadItem<TPloxaRSSArticle>(registry.FeedArticleList, row);
-        if (Children.Contains(article))
+        auto* article = pass.FindOrLoad<TPloxaRSSArticle>(registry.FeedArticleList, row);
+        if (!article || Children.Contains(article))
             continue;
         ++count;
         if (limit > 0 && count >= limit)

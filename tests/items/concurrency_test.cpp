@@ -7,8 +7,11 @@
 #include "items/ploxamediafile.h"
 #include "items/ploxamediafolder.h"
 #include "items/ploxaradiocategory.h"
+#include "items/ploxaradiostation.h"
 #include "items/ploxarssarticle.h"
 #include "items/ploxarsschannel.h"
+
+#include "support/waitfor.h"
 
 #include <atomic>
 #include <thread>
@@ -143,4 +146,74 @@ TEST_F(ConcurrencyTest, ConcurrentListTrafficKeepsEveryListConsistent)
         delete item;
     EXPECT_EQ(shared.Count(), 0);
     EXPECT_EQ(favourites.Count(), 0);
+}
+
+// The window deletes a station while a loader has just found it in its registry list. Both
+// sides are stopped at the exact interleaving by the locks the deletion has to pass: the
+// destructor has begun (its owners are taken) and waits for a list the test holds.
+class DeletionRaceTest : public ItemsTest
+{
+protected:
+    DeletionRaceTest()
+    {
+        StationId = AddRadio(QStringLiteral("Doomed"), 1);
+        Station = FindOrLoadItem<TPloxaRadioStation>(Registry->RadioStationList, StationRow());
+    }
+    TRowSet StationRow()
+    {
+        return Db->OpenQuery("SELECT * FROM ploxa_radio_station WHERE id = ?", {StationId});
+    }
+    // Deletes the station on another thread, as the window does, and returns once its
+    // destructor has taken the owners; it then waits for the first list the caller holds.
+    std::thread DeleteWhileHeld()
+    {
+        std::thread deleter([station = Station] { delete station; });
+        EXPECT_TRUE(WaitFor([&] { return Station->OwnerLists().empty(); }, 60000));
+        return deleter;
+    }
+
+    int StationId = 0;
+    TPloxaRadioStation* Station = nullptr;
+};
+
+TEST_F(DeletionRaceTest, NoListAcceptsAnItemWhoseDestructorHasBegun)
+{
+    TPloxaItemsList children;
+    std::thread deleter;
+    {
+        // The deletion stops at the registry list, where a loader could still find the station.
+        TItemsListLock registry(Registry->RadioStationList);
+        deleter = DeleteWhileHeld();
+        children.Add(Station);
+        children.Insert(0, Station);
+        EXPECT_EQ(children.Count(), 0);
+        EXPECT_EQ(AddChildOnce(children, Station), 0);
+        TLoadPass pass;
+        EXPECT_EQ(pass.FindOrLoad<TPloxaRadioStation>(Registry->RadioStationList, StationRow()), nullptr)
+            << "a pass does not take up a station on its way out";
+    }
+    deleter.join();
+    EXPECT_EQ(children.Count(), 0);
+    EXPECT_EQ(Registry->RadioStationList.FindById(StationId), nullptr);
+}
+
+TEST_F(DeletionRaceTest, ALoadPassKeepsWhatItFoundAliveUntilItEnds)
+{
+    TPloxaItemsList children;
+    std::thread deleter;
+    {
+        TLoadPass pass;
+        auto* found = pass.FindOrLoad<TPloxaRadioStation>(Registry->RadioStationList, StationRow());
+        ASSERT_EQ(found, Station);
+        deleter = DeleteWhileHeld();
+        // The destructor waits for the pass: the station is still listed, its memory still valid.
+        EXPECT_TRUE(Registry->RadioStationList.Snapshot().contains(found));
+        EXPECT_EQ(found->Name, "Doomed");
+        EXPECT_EQ(AddChildOnce(children, found), 0) << "publishing a station on its way out";
+        Registry->FavoriteList.Add(found);
+        EXPECT_EQ(Registry->FavoriteList.Count(), 0);
+    }
+    deleter.join();
+    EXPECT_EQ(children.Count(), 0);
+    EXPECT_EQ(Registry->RadioStationList.FindById(StationId), nullptr);
 }

@@ -21,6 +21,10 @@ int main(int argc, char** argv)
         qputenv("PLOXA_TEST_DATA", PLOXA_TEST_DATA_DIR);
     if (qEnvironmentVariableIsEmpty("PLOXA_PROGRAM_DIR"))
         qputenv("PLOXA_PROGRAM_DIR", PLOXA_TEST_PROGRAM_DIR);
+#ifdef PLOXA_TEST_WAIT_SCALE
+    if (qEnvironmentVariableIsEmpty("PLOXA_WAIT_SCALE"))
+        qputenv("PLOXA_WAIT_SCALE", PLOXA_TEST_WAIT_SCALE);
+#endif
     // Windows that visit the weather mode refresh at once: without a service of their own
     // they talk to a closed loopback port, never to the public one.
     for (const char* service : {"PLOXA_WEATHER_URL", "PLOXA_GEOCODING_URL"})

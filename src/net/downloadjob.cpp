@@ -139,6 +139,7 @@ void TDownloadJob::Download()
 
 void TDownloadJob::Complete()
 {
+    CompletionBegunFlag = true;
     if (!Task.OnComplete)
         return;
     const auto complete = [this] {

@@ -78,6 +78,9 @@ private:
     // Hands an event to the UI thread and waits for it; false when abandoned.
     bool RunEvent(const std::function<void()>& event);
     void MarkCancelled() { CancelledFlag = true; }
+    // The download is over and its completion has begun: the job no longer stands for a fetch
+    // of its address, so a new request for it is a request of its own.
+    bool CompletionBegun() const { return CompletionBegunFlag; }
     void MarkAborted() { AbortedFlag = true; }
 
     TDownloadTask Task;
@@ -93,6 +96,7 @@ private:
     std::atomic<qint64> ReceivedBytes{0};
     std::atomic<qint64> TotalBytes{0};
     std::atomic<bool> CancelledFlag{false};
+    std::atomic<bool> CompletionBegunFlag{false};
     std::atomic<bool> AbortedFlag{false};
     std::atomic<bool> TerminatedFlag{false};
     TShutdownSignal EventsEnded;

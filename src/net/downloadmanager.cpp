@@ -71,8 +71,11 @@ void TDownloadManager::AddTask(TDownloadTask task)
         };
         if (std::any_of(Tasks.begin(), Tasks.end(), sameTask))
             return;
+        // A job already delivering its answer does not count: the caller may have read that
+        // answer and be asking again, and a dropped request never completes.
         for (const TRunningJob& running : Jobs) {
-            if (running.Job->Url() == task.Url && running.Job->Owner() == task.Owner)
+            if (running.Job->Url() == task.Url && running.Job->Owner() == task.Owner &&
+                !running.Job->CompletionBegun())
                 return;
         }
         Tasks.push_back(std::move(task));

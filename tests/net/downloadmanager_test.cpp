@@ -442,3 +442,20 @@ TEST_F(DownloadManagerTest, ExtraHeadersSizeLimitAndNotModified)
     }
     EXPECT_TRUE(LeftoverFiles().isEmpty());
 }
+
+TEST_F(DownloadManagerTest, ARequestMadeWhileItsDuplicateCompletesIsServed)
+{
+    // The completion of the first fetch asks for the same address again (as a service
+    // refreshing after an answer does): the job is still listed, but its answer is delivered,
+    // so the new request must run and complete rather than be dropped.
+    const QString url = Plain.Url("/text?body=again");
+    Manager.Resume();
+    std::atomic<int> completions{0};
+    TDownloadEvent second = [&](TDownloadJob&) { ++completions; };
+    TDownloadEvent first = [&](TDownloadJob&) {
+        ++completions;
+        Manager.AddTask(url, TDownloadOwner::Tag(3), {}, false, nullptr, nullptr, second);
+    };
+    Manager.AddTask(url, TDownloadOwner::Tag(3), {}, false, nullptr, nullptr, first);
+    ASSERT_TRUE(WaitFor([&] { return completions.load() == 2 && Settled(); }, Patience));
+}

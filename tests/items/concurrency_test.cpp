@@ -52,9 +52,10 @@ TEST_F(ConcurrencyTest, LoaderFillsCategoriesWhileTheUiReadsThem)
             loaded += channel->RunPendingLoads();
         done = true;
     });
-    // The UI side: draw, sort, search and count while the loader adds.
+    // The UI side: draw, sort, search and count while the loader adds (at least once: a fast
+    // loader may be done before the first look).
     qint64 seen = 0;
-    while (!done) {
+    do {
         for (TPloxaCustomItem* category : categories) {
             TItemsListLock guard(category->Children);
             for (TPloxaCustomItem* station : category->Children.Items())
@@ -65,7 +66,7 @@ TEST_F(ConcurrencyTest, LoaderFillsCategoriesWhileTheUiReadsThem)
         seen += channel->GetDownloadProgressText().size() + channel->IsDownloading();
         seen += Registry->RadioStationList.FindById(12345) == nullptr;
         seen += Registry->AllItems.Count();
-    }
+    } while (!done);
     loader.join();
     EXPECT_GT(seen, 0);
     EXPECT_EQ(loaded, 600 + 200);

@@ -288,7 +288,10 @@ int TPloxaItemsList::Count() const
 QList<TPloxaCustomItem*> TPloxaItemsList::Snapshot() const
 {
     std::lock_guard guard(Mutex);
-    return List;
+    // A copy of its own, not a shared one: with a shared array, this list's next change on
+    // another thread decides by an unordered look at the reference count whether it writes
+    // the very array the caller is still reading.
+    return QList<TPloxaCustomItem*>(List.cbegin(), List.cend());
 }
 
 void TPloxaItemsList::Sort()

@@ -78,8 +78,7 @@ public:
     // False when the item is being destroyed.
     bool Hold(TPloxaCustomItem* item)
     {
-        Held.Add(item);
-        return Held.Contains(item);
+        return Held.Add(item) || Held.Contains(item);
     }
 
     // FindOrLoad, then AddChildOnce: 1 when the item joined the children.

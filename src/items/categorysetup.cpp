@@ -8,6 +8,7 @@
 #include "items/ploxaradiocategory.h"
 #include "items/ploxarsschannel.h"
 #include "storage/datamanager.h"
+#include "storage/listreaders.h"
 #include "util/translate.h"
 
 namespace {
@@ -43,6 +44,17 @@ void CreateStationCategories(const TDataManager& dataManager)
         registry.RadioCategoryList.Add(NewCategory<TPloxaRadioCategory>(entry.Id, entry.Name));
     for (const TLookupEntry& entry : dataManager.TVCategories.Entries())
         registry.TVCategoryList.Add(NewCategory<TPloxaTVCategory>(entry.Id, entry.Name));
+}
+
+void SetStoredStationCounts(TDataManager& dataManager)
+{
+    TPloxaObjects& registry = RequireRegistry();
+    for (const bool radio : {true, false}) {
+        const QHash<int, int> counts = ReadStationCounts(dataManager, radio);
+        for (TPloxaCustomItem* item : (radio ? registry.RadioCategoryList : registry.TVCategoryList).Snapshot())
+            if (item->Id != RecentCategoryId)
+                static_cast<TPloxaStationCategory*>(item)->StoredCount = counts.value(item->Id);
+    }
 }
 
 void CreateFavoriteCategories()

@@ -9,6 +9,9 @@ class TDataManager;
 void CreateRecentCategories();
 // One radio and one TV category per entry of the lookup lists, after "Recent".
 void CreateStationCategories(const TDataManager& dataManager);
+// Gives every radio and TV category the number of its stations in the database, shown until
+// the stations are loaded.
+void SetStoredStationCounts(TDataManager& dataManager);
 // The five favourite categories in their order: Radio, Internet TV, Books, RSS Articles, Sites.
 void CreateFavoriteCategories();
 // Adds the book authors of the database to BookAuthorList; with an author id, only that

@@ -5,6 +5,8 @@
 #include "items/ploxaradiostation.h"
 #include "storage/datamanager.h"
 
+#include <algorithm>
+
 namespace {
 template <class TStation>
 int LoadStations(TPloxaCustomItem& category, const QString& sql, TPloxaItemsList& registryList)
@@ -17,6 +19,12 @@ int LoadStations(TPloxaCustomItem& category, const QString& sql, TPloxaItemsList
     return count;
 }
 } // namespace
+
+int TPloxaStationCategory::ShownCount() const
+{
+    const int loaded = Children.Count();
+    return LoadState.load() == 2 ? loaded : std::max(loaded, StoredCount.load());
+}
 
 int TPloxaRadioCategory::LoadChildren(int)
 {

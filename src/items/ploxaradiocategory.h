@@ -4,10 +4,24 @@
 // on the radio or TV details loader.
 #include "items/ploxacustomitem.h"
 
-class TPloxaRadioCategory : public TPloxaCustomItem
+#include <atomic>
+
+class TPloxaStationCategory : public TPloxaCustomItem
 {
 public:
-    TPloxaRadioCategory() : TPloxaCustomItem(EItemKind::RadioCategory) {}
+    using TPloxaCustomItem::TPloxaCustomItem;
+
+    // The number of its stations in the database when the lists were built: the category list
+    // shows it until the stations themselves are loaded.
+    std::atomic<int> StoredCount{0};
+    // What the category list shows as the number of stations.
+    int ShownCount() const;
+};
+
+class TPloxaRadioCategory : public TPloxaStationCategory
+{
+public:
+    TPloxaRadioCategory() : TPloxaStationCategory(EItemKind::RadioCategory) {}
 
     QString GetDisplayName() const override { return Name; }
     // Every station of the category, through RadioStationList; whatever the mode.
@@ -15,10 +29,10 @@ public:
     void LoadFromRow(const TRowSet& row) override;
 };
 
-class TPloxaTVCategory : public TPloxaCustomItem
+class TPloxaTVCategory : public TPloxaStationCategory
 {
 public:
-    TPloxaTVCategory() : TPloxaCustomItem(EItemKind::TVCategory) {}
+    TPloxaTVCategory() : TPloxaStationCategory(EItemKind::TVCategory) {}
 
     QString GetDisplayName() const override { return Name; }
     int LoadChildren(int mode) override;

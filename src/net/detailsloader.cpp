@@ -53,6 +53,16 @@ void TDetailsLoader::Enqueue(TLoadableItem* item, int kind)
     Changed.notify_all();
 }
 
+bool TDetailsLoader::MoveToFront(TLoadableItem* item)
+{
+    std::lock_guard lock(QueueLock);
+    const auto found = std::find(Queue.begin(), Queue.end(), item);
+    if (found == Queue.end())
+        return false;
+    std::rotate(Queue.begin(), found, std::next(found));
+    return true;
+}
+
 void TDetailsLoader::Dequeue(TLoadableItem* item)
 {
     std::unique_lock lock(QueueLock);

@@ -50,6 +50,9 @@ public:
     // Removes the item from the queue. When the item is being loaded right now, waits until
     // that load has finished; its OnLoaded is then skipped.
     void Dequeue(TLoadableItem* item);
+    // Moves a queued item to the head of the queue (the user is looking at it); false when
+    // it is not queued.
+    bool MoveToFront(TLoadableItem* item);
 
     bool IsQueued(TLoadableItem* item) const;
     int QueueCount() const;

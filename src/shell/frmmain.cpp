@@ -137,6 +137,9 @@ void TFrmMain::CreateParts(const TMainWindowOptions& options)
     };
     PlayerCtl = std::make_unique<TPlayerController>(*Db, *Ini, QApplication::applicationDisplayName());
     Nav->CurrentItem = [this] { return PlayerCtl->CurrentItem(); };
+    // With a large home the shown category is loaded first, not after the whole list before it.
+    connect(Nav, &TNavigator::CategoryWaitedFor, this,
+            [this](TPloxaCustomItem* category) { Loaders->LoadFirst(category); });
 
     if (options.ImportCatalogue)
         ImportStationCatalogues(*Db, this);
@@ -650,7 +653,9 @@ void TFrmMain::OnDetailsLoaded(TDetailsLoader&, TPloxaCustomItem* item, int)
         (kind == EItemKind::FavoriteCategory && mode == EWorkMode::Favorites) ||
         (mode == EWorkMode::Library && (kind == EItemKind::MediaFolder || kind == EItemKind::MediaPlayList)))
         Nav->RepaintCategories();
-    if (item == Nav->SelectedCategory() || (kind != EItemKind::RSSChannel && Nav->ItemFilterActive()))
+    if (item == Nav->SelectedCategory() && Nav->ItemModel()->ValidRows() == 0)
+        Nav->RequestRenderItems(0); // the first rows of an empty list show at once
+    else if (item == Nav->SelectedCategory() || (kind != EItemKind::RSSChannel && Nav->ItemFilterActive()))
         Nav->RequestRenderItems(TimerInterval::RenderItems);
     else if (item == Nav->SelectedItem())
         Timers->TimerRenderItemDescription->start();

@@ -9,6 +9,18 @@ TRowSet ReadFeedChannelRows(TDataManager& db)
     return db.OpenQuery(QStringLiteral("SELECT * FROM ploxa_rss_channel"));
 }
 
+QHash<int, int> ReadStationCounts(TDataManager& db, bool radio)
+{
+    QHash<int, int> counts;
+    TRowSet rows = db.OpenQuery(radio ? QStringLiteral("SELECT category_id, COUNT(*) AS stations FROM "
+                                                       "ploxa_radio_station GROUP BY category_id")
+                                      : QStringLiteral("SELECT category_id, COUNT(*) AS stations FROM "
+                                                       "ploxa_tv_station GROUP BY category_id"));
+    for (; !rows.Eof(); rows.Next())
+        counts.insert(rows.FieldInt("category_id"), rows.FieldInt("stations"));
+    return counts;
+}
+
 TRowSet ReadPlaylistRows(TDataManager& db)
 {
     return db.OpenQuery(QStringLiteral("SELECT * FROM ploxa_media_playlist"));

@@ -83,6 +83,24 @@ TEST_F(StationsTest, CategoryLoadsItsStationsAndReusesLoadedObjects)
     EXPECT_EQ(added->AltStreamUrls, QStringList({"http://alt/1"}));
 }
 
+TEST_F(StationsTest, ACategoryShowsItsStoredStationCountUntilItsStationsAreLoaded)
+{
+    CreateStationCategories(*Db);
+    AddRadio("Jazz One", 1);
+    AddRadio("Jazz Two", 1);
+    AddStation("ploxa_tv_station", "News TV", 2, {});
+    SetStoredStationCounts(*Db);
+    TPloxaRadioCategory* jazz = RadioCategory(1);
+    EXPECT_EQ(jazz->ShownCount(), 2);
+    EXPECT_EQ(RadioCategory(2)->ShownCount(), 0);
+    EXPECT_EQ(static_cast<TPloxaTVCategory*>(Registry->TVCategoryList.FindById(2))->ShownCount(), 1);
+
+    // Once loaded, the category counts what it holds: a station deleted since is gone.
+    Db->Exec("DELETE FROM ploxa_radio_station WHERE name = 'Jazz Two'");
+    jazz->LoadChildren(LoadMode::Everything);
+    EXPECT_EQ(jazz->ShownCount(), 1);
+}
+
 TEST_F(StationsTest, MissingColumnRaisesAndLeavesNothingBehind)
 {
     const int before = Registry->AllItems.Count();

@@ -86,6 +86,23 @@ TEST_F(DetailsLoaderTest, LoadsInQueueOrderOnceWithMergedKindsAndReportsOnTheUiT
     EXPECT_EQ(Loader.LoadedCount(), 5);
 }
 
+TEST_F(DetailsLoaderTest, AnItemMovedToTheFrontLoadsFirstAndTheOthersKeepTheirOrder)
+{
+    TFakeItem first, second, third, outsider;
+    for (TFakeItem* item : {&first, &second, &third})
+        Loader.Enqueue(item, 0);
+    EXPECT_TRUE(Loader.MoveToFront(&third));
+    EXPECT_FALSE(Loader.MoveToFront(&outsider)); // not queued: nothing to move, nothing added
+    EXPECT_EQ(Loader.QueueCount(), 3);
+    Loader.Resume();
+    ASSERT_TRUE(WaitFor([&] { return Reports.size() == 3; }, Patience));
+
+    EXPECT_EQ(Reports[0].Item, &third);
+    EXPECT_EQ(Reports[1].Item, &first);
+    EXPECT_EQ(Reports[2].Item, &second);
+    EXPECT_EQ(outsider.Runs, 0);
+}
+
 TEST_F(DetailsLoaderTest, NoReportAfterTerminateEvenForARunningLoad)
 {
     TFakeItem item;

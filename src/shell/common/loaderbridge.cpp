@@ -55,6 +55,17 @@ bool TLoaderBridge::IsQueued(TDetailsLoader& loader, TPloxaCustomItem* item) con
     return found != Adapters.end() && loader.IsQueued(found->second.get());
 }
 
+void TLoaderBridge::LoadFirst(TPloxaCustomItem* item)
+{
+    std::lock_guard guard(Lock);
+    const auto found = Adapters.find(item);
+    if (found == Adapters.end())
+        return;
+    for (TDetailsLoader* loader : Loaders)
+        if (loader->MoveToFront(found->second.get()))
+            return;
+}
+
 void TLoaderBridge::Forget(TPloxaCustomItem* item)
 {
     std::unique_ptr<TAdapter> adapter;

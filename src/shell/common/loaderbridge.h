@@ -27,6 +27,8 @@ public:
     // Queues the item with a load mode on the loader.
     void Enqueue(TDetailsLoader& loader, TPloxaCustomItem* item, int mode);
     bool IsQueued(TDetailsLoader& loader, TPloxaCustomItem* item) const;
+    // Moves the item to the head of whichever loader's queue holds it.
+    void LoadFirst(TPloxaCustomItem* item);
     // Takes the item out of every attached loader (waiting for a running load of it) and
     // forgets its adapter; call before the item is destroyed.
     void Forget(TPloxaCustomItem* item);

@@ -37,6 +37,7 @@ void BuildCategoryLists(TDataManager& db, const TCategoryQueues& queues)
     TPloxaObjects& registry = RequireRegistry();
     CreateRecentCategories();
     CreateStationCategories(db);
+    SetStoredStationCounts(db);
     CreateFavoriteCategories();
     QueueAll(registry.RadioCategoryList, queues.Radio, queues, true);
     QueueAll(registry.TVCategoryList, queues.TV, queues, true);

@@ -189,6 +189,8 @@ void TNavigator::CategorySelected()
     const bool channel = category->Kind() == EItemKind::RSSChannel && category->Id != RecentCategoryId;
     if (channel && category->LoadState.load() == 0)
         Q_EMIT ChannelLoadWanted(category, LoadMode::NextPage);
+    else if (!channel && category->LoadState.load() != 2)
+        Q_EMIT CategoryWaitedFor(category);
     if (Navigation.CategorySelected(category->Id)) {
         W.ItemFilter->Reset();
         Ini.WriteInteger(General, QStringLiteral("LastSelectedCategory"), category->Id);

@@ -108,6 +108,8 @@ Q_SIGNALS:
     void ActionsChanged();
     // A feed channel needs loading (load mode) on the feed loader.
     void ChannelLoadWanted(TPloxaCustomItem* channel, int mode);
+    // A category whose children are still being loaded was selected: load it before the others.
+    void CategoryWaitedFor(TPloxaCustomItem* category);
     // The item selection changed (the description page follows, site icons are checked).
     void ItemSelected(TPloxaCustomItem* item);
     void ModeSwitched(EWorkMode mode);

@@ -6,6 +6,7 @@
 #include "items/ploxafavoritecategory.h"
 #include "items/ploxamediaitem.h"
 #include "items/ploxaobjects.h"
+#include "items/ploxaradiocategory.h"
 #include "items/ploxarssarticle.h"
 #include "items/ploxarsschannel.h"
 #include "shell/books/bookrowcontent.h"
@@ -156,7 +157,9 @@ TRowContent CategoryRowContent(const TPloxaCustomItem* item, const TRowContext& 
         ChannelRow(static_cast<const TPloxaRSSChannel*>(item), content);
         return content;
     }
-    const int children = item->Children.Count();
+    const bool stations = item->Kind() == EItemKind::RadioCategory || item->Kind() == EItemKind::TVCategory;
+    const int children = stations ? static_cast<const TPloxaStationCategory*>(item)->ShownCount()
+                                  : item->Children.Count();
     if (children > 0)
         content.Right.append(Grey(QStringLiteral("[%1]").arg(children)));
     const bool recent = item->Id == RecentCategoryId;

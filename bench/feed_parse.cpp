@@ -146,13 +146,14 @@ void BM_SmallFeeds_Parse(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * TotalBytes(Small()));
 }
 
-BENCHMARK(BM_LargeFeed_Dom)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LargeFeed_Parse)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SmallFeeds_Dom)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SmallFeeds_Parse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LargeFeed_Dom)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_LargeFeed_Parse)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_SmallFeeds_Dom)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_SmallFeeds_Parse)->Unit(benchmark::kMillisecond)->Repetitions(3);
 
-// Console output plus the CPU time per iteration of every benchmark, for the ratios at the end
-// (CPU time, because the machine is shared and wall time swings with its load).
+// Console output plus the CPU time per iteration of every benchmark, the best of its
+// repetitions, for the ratios at the end (CPU time, because the machine is shared and wall time
+// swings with its load).
 class TRatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -160,8 +161,13 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                Seconds[run.benchmark_name()] = run.GetAdjustedCPUTime();
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
+                // The best repetition: a burst of other work on the machine only ever slows one.
+                const std::string name = run.run_name.function_name;
+                const double seconds = run.GetAdjustedCPUTime();
+                if (!Seconds.count(name) || seconds < Seconds[name])
+                    Seconds[name] = seconds;
+            }
     }
     std::map<std::string, double> Seconds;
 };

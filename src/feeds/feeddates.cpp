@@ -17,9 +17,14 @@ int MonthOf(QStringView word)
                                          "jul", "aug", "sep", "oct", "nov", "dec"};
     if (word.size() < 3)
         return 0;
-    const QStringView head = word.left(3);
+    // ASCII letters only: a month name in another script is no month here anyway.
+    const auto lower = [](QChar c) {
+        const char16_t u = c.unicode();
+        return u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u;
+    };
+    const char16_t a = lower(word[0]), b = lower(word[1]), c = lower(word[2]);
     for (int i = 0; i < 12; ++i)
-        if (head.compare(QLatin1String(months[i]), Qt::CaseInsensitive) == 0)
+        if (a == char16_t(months[i][0]) && b == char16_t(months[i][1]) && c == char16_t(months[i][2]))
             return i + 1;
     return 0;
 }
@@ -32,6 +37,16 @@ bool IsDigits(QStringView text)
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return false;
     return true;
+}
+
+// The value of a short run of ASCII digits (IsDigits holds); cheaper than QString's parser,
+// which every date calls half a dozen times.
+int DigitsValue(QStringView digits)
+{
+    int value = 0;
+    for (QChar c : digits)
+        value = value * 10 + (c.unicode() - u'0');
+    return value;
 }
 
 // The parts between the separators, empty ones kept.
@@ -64,7 +79,7 @@ std::optional<QTime> TimeOf(QStringView token)
         }
         if (!IsDigits(part) || part.size() > 2)
             return std::nullopt;
-        values[i] = part.toInt();
+        values[i] = DigitsValue(part);
     }
     const QTime time(values[0], values[1], values[2]);
     if (!time.isValid())
@@ -77,8 +92,8 @@ std::optional<int> OffsetOf(QStringView token)
     const QStringView digits = token.mid(1);
     if (!IsDigits(digits) || digits.size() > 4)
         return std::nullopt;
-    const int hours = digits.size() <= 2 ? digits.toInt() : digits.left(digits.size() - 2).toInt();
-    const int minutes = digits.size() <= 2 ? 0 : digits.right(2).toInt();
+    const int hours = digits.size() <= 2 ? DigitsValue(digits) : DigitsValue(digits.left(digits.size() - 2));
+    const int minutes = digits.size() <= 2 ? 0 : DigitsValue(digits.right(2));
     if (hours > 23 || minutes > 59)
         return std::nullopt;
     const int seconds = hours * 3600 + minutes * 60;
@@ -88,8 +103,11 @@ std::optional<int> OffsetOf(QStringView token)
 // Decimal text to integer, 0 for anything that is not one.
 int NumberOrZero(QStringView text)
 {
+    const QStringView trimmed = text.trimmed();
+    if (IsDigits(trimmed) && trimmed.size() <= 9)
+        return DigitsValue(trimmed);
     bool ok = false;
-    const int value = text.trimmed().toInt(&ok, 10);
+    const int value = trimmed.toInt(&ok, 10);
     return ok ? value : 0;
 }
 bool IsAsciiSpaceOrComma(QChar c)
@@ -170,12 +188,12 @@ std::optional<TInternetDate> ParseInternetDate(const QString& text)
     const QStringView yearText = numbers[1];
     if (dayText.size() > 2 || yearText.size() > 4)
         return std::nullopt;
-    int year = yearText.toInt();
+    int year = DigitsValue(yearText);
     if (yearText.size() <= 2)
         year += year < 50 ? 2000 : 1900;
     else if (yearText.size() == 3)
         year += 1900;
-    result.Date = QDate(year, month, dayText.toInt());
+    result.Date = QDate(year, month, DigitsValue(dayText));
     result.Time = time.value_or(QTime(0, 0));
     if (!result.Date.isValid())
         return std::nullopt;

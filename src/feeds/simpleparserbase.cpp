@@ -5,6 +5,8 @@
 #include "feeds/simplerss.h"
 #include "feeds/xmlreading.h"
 
+#include <QVarLengthArray>
+
 namespace {
 void Require(const xmlNode* parent, const char* name, const char* parentName)
 {
@@ -197,38 +199,67 @@ void TSimpleParserBase::RequireTitleOrDescription(const xmlNode* item, const cha
         throw ESimpleRSSException(RequiredFieldMessage(QString::fromLatin1(parent), QStringLiteral("title")));
 }
 
+namespace {
+// The first child element of each name an item reads, found in one walk over its children
+// (an item is read for every item of every refresh; a walk per name cost more than the rest).
+struct TItemChildren
+{
+    enum EName { Title, Link, Description, Author, Comments, DcDate, PubDate, Enclosure, Guid, Source, Count };
+    const xmlNode* First[Count] = {};
+    QVarLengthArray<const xmlNode*, 8> Categories;
+
+    explicit TItemChildren(const xmlNode* item)
+    {
+        static const char* const names[Count] = {"title",   "link",    "description", "author",
+                                                 "comments", "dc:date", "pubDate",     "enclosure",
+                                                 "guid",    "source"};
+        ForEachChildElement(item, [this](const xmlNode* child) {
+            if (NameIs(child, "category")) {
+                Categories.append(child);
+                return;
+            }
+            for (int name = 0; name < Count; ++name)
+                if (!First[name] && NameIs(child, names[name])) {
+                    First[name] = child;
+                    return;
+                }
+        });
+    }
+};
+} // namespace
+
 void TSimpleParserBase::ReadItemElements(const xmlNode* item, TRSSItem& target, const TItemRules& rules)
 {
-    if (const xmlNode* title = FirstExact(item, "title"))
+    const TItemChildren children(item);
+    const auto first = [&children](TItemChildren::EName name) { return children.First[name]; };
+    if (const xmlNode* title = first(TItemChildren::Title))
         target.Title = rules.TitleByFirstChild ? FirstChildValue(title) : ElementValue(title);
-    if (const xmlNode* link = FirstExact(item, "link"))
+    if (const xmlNode* link = first(TItemChildren::Link))
         target.Link = ElementValue(link);
-    if (const xmlNode* description = FirstExact(item, "description"))
+    if (const xmlNode* description = first(TItemChildren::Description))
         target.Description =
             rules.DescriptionByFirstChild ? FirstChildValue(description) : ElementValue(description);
-    if (const xmlNode* author = FirstExact(item, "author"))
+    if (const xmlNode* author = first(TItemChildren::Author))
         target.Author.Name = ElementValue(author);
-    if (const xmlNode* comments = FirstExact(item, "comments"))
+    if (const xmlNode* comments = first(TItemChildren::Comments))
         target.Comments = ElementValue(comments);
     // pubDate is read last so that it wins over dc:date.
-    if (const xmlNode* date = FirstExact(item, "dc:date"))
+    if (const xmlNode* date = first(TItemChildren::DcDate))
         ReadIso8601Date(ElementValue(date), target.PubDate);
-    if (const xmlNode* date = FirstExact(item, "pubDate"))
+    if (const xmlNode* date = first(TItemChildren::PubDate))
         ReadRfc822Date(ElementValue(date), target.PubDate);
-    if (const xmlNode* enclosure = FirstExact(item, "enclosure"))
+    if (const xmlNode* enclosure = first(TItemChildren::Enclosure))
         ReadEnclosure(enclosure, target, rules.Attributes);
-    if (const xmlNode* guid = FirstExact(item, "guid")) {
+    if (const xmlNode* guid = first(TItemChildren::Guid)) {
         target.GUID.Include = true;
         target.GUID.GUID = ElementValue(guid);
         const auto permaLink = AttributeValue(guid, "isPermaLink");
         target.GUID.IsPermaLink = permaLink ? *permaLink == QLatin1String("true") : true;
     }
-    if (const xmlNode* source = FirstExact(item, "source"))
+    if (const xmlNode* source = first(TItemChildren::Source))
         ReadSource(source, target, rules.Attributes);
-    ForEachChildElement(item, [&target](const xmlNode* child) {
-        if (NameIs(child, "category"))
-            ReadItemCategory(child, target);
-    });
+    for (const xmlNode* category : children.Categories)
+        ReadItemCategory(category, target);
 }
 
 void TSimpleParserBase::ReadEnclosure(const xmlNode* element, TRSSItem& target, TAttributeRule rule)

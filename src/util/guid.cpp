@@ -15,5 +15,11 @@ QString NewGuidText()
              uchar(((words[2] >> 24) & 0x3F) | 0x80), uchar(words[2] >> 16), uchar(words[2] >> 8),
              uchar(words[2]), uchar(words[3] >> 24), uchar(words[3] >> 16), uchar(words[3] >> 8),
              uchar(words[3]));
-    return id.toString(QUuid::WithBraces).toUpper();
+    // Upper case by hand: the text is ASCII hex, and QString::toUpper's Unicode tables cost
+    // more than making the GUID.
+    QString text = id.toString(QUuid::WithBraces);
+    for (QChar& c : text)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
+            c = QChar(c.unicode() - ('a' - 'A'));
+    return text;
 }

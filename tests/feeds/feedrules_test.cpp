@@ -195,6 +195,25 @@ TEST(FeedRules, PubDateWinsOverDcDateWhateverTheirOrder)
     EXPECT_EQ(rss.Items[0].PubDate.Text(), QStringLiteral("Thu, 01 May 2008 09:00:00 Z"));
 }
 
+TEST(FeedRules, AnItemTakesTheFirstOfEachElementAndEveryCategoryInOrder)
+{
+    TSimpleRSS rss;
+    ASSERT_EQ(ParseError(rss, Rss("<title>t</title><item><category>a</category><title>first</title>"
+                                  "<link>http://one/</link><category>b</category><title>second</title>"
+                                  "<link>http://two/</link><media:title>third</media:title>"
+                                  "<guid>g1</guid><guid>g2</guid><category>c</category></item>",
+                                  " xmlns:media=\"http://search.yahoo.com/mrss/\"")),
+              "");
+    const TRSSItem& item = rss.Items[0];
+    EXPECT_EQ(item.Title, QStringLiteral("first"));
+    EXPECT_EQ(item.Link, QStringLiteral("http://one/"));
+    EXPECT_EQ(item.GUID.GUID, QStringLiteral("g1"));
+    QStringList categories;
+    for (const TRSSItemCategory& category : item.Categories)
+        categories << category.Title;
+    EXPECT_EQ(categories, QStringList({"a", "b", "c"}));
+}
+
 TEST(FeedRules, EntityReferencesResolveOnlyToPlainDeclaredText)
 {
     TSimpleRSS rss;

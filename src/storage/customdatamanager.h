@@ -78,6 +78,8 @@ protected:
     void CloseConnection();
 
 private:
+    friend class TBulkInsert; // runs prepared texts of this connection with borrowed bytes
+
     void OpenFile(bool onlyIfExists);
     // True for what an interrupted creation leaves: no table at all, or only an empty
     // version table.

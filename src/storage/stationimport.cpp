@@ -3,6 +3,7 @@
 #include "storage/storagelog.h"
 
 #include "storage/bulkinsert.h"
+#include "storage/checkpointpause.h"
 #include "storage/customdatamanager.h"
 #include "storage/datamanager.h"
 #include "util/folders.h"
@@ -200,6 +201,8 @@ TStationImportResult ImportStations(TDataManager& db, EStationKind kind, const T
 
     TStationImportResult result;
     bool windowOpen = false;
+    // Declared before the transaction's try: it ends after the commit or rollback.
+    std::optional<TCheckpointPause> checkpoints;
     try {
         db.BeginTransaction();
         // Without library.db the manager stays closed and its first statement raises.
@@ -209,6 +212,7 @@ TStationImportResult ImportStations(TDataManager& db, EStationKind kind, const T
             library.ScalarInt(QStringLiteral("SELECT COUNT(1) FROM %1 WHERE id > ?").arg(table), {last});
         result.Total = std::max(total, 0);
         if (total > 0) {
+            checkpoints.emplace(db);
             if (progress) {
                 windowOpen = true;
                 progress->ShowWaitWindow(Translate(QLatin1String(texts.Title)),

@@ -179,6 +179,28 @@ TEST_F(StationImportTest, StoredStreamUrlsAreSkippedButAdvanceTheKey)
               "Added by the user");
 }
 
+// Automatic checkpoints wait while the chunks commit; afterwards they run again and the log
+// has been written into the database file and emptied, also after a failed import.
+TEST_F(StationImportTest, TheLogIsCheckpointedOnceTheImportEnds)
+{
+    WriteCatalogue(1234, 0);
+    const QString log = Home.Path() + "/ploxa.db-wal";
+    ASSERT_EQ(Db.ScalarStr("PRAGMA journal_mode"), "wal");
+    const int pagesPerCheckpoint = Db.ScalarInt("PRAGMA wal_autocheckpoint");
+    ASSERT_GT(pagesPerCheckpoint, 0);
+
+    TRecordingProgress failing;
+    failing.FailAtStep = 700;
+    EXPECT_TRUE(Import(EStationKind::Radio, &failing).Failed);
+    EXPECT_EQ(Db.ScalarInt("PRAGMA wal_autocheckpoint"), pagesPerCheckpoint);
+    EXPECT_EQ(QFileInfo(log).size(), 0);
+
+    EXPECT_FALSE(Import(EStationKind::Radio).Failed);
+    EXPECT_EQ(Db.ScalarInt("PRAGMA wal_autocheckpoint"), pagesPerCheckpoint);
+    EXPECT_EQ(QFileInfo(log).size(), 0);
+    EXPECT_EQ(Stations(), 1234);
+}
+
 TEST_F(StationImportTest, AnInterruptedImportKeepsCommittedChunksAndResumes)
 {
     WriteCatalogue(1234, 0);

@@ -16,8 +16,17 @@ struct TWrapping
     QByteArray Close;
 };
 
+// How an element turns into HTML: not at all (only its content), as one of a section's own
+// blocks, or as rich markup (fb2richmarkup.h), some of which is inline only.
+enum class EWrapping
+{
+    None,
+    Block,
+    Rich
+};
+
 // Names compare exactly here, unlike the description's lookups.
-bool WrappingOf(const xmlNode* element, int level, TWrapping& wrapping)
+EWrapping WrappingOf(const xmlNode* element, int level, TWrapping& wrapping)
 {
     struct TFixed
     {
@@ -38,16 +47,16 @@ bool WrappingOf(const xmlNode* element, int level, TWrapping& wrapping)
         if (strcmp(name, entry.Name) == 0) {
             wrapping.Open = QByteArray::fromRawData(entry.Open, qsizetype(strlen(entry.Open)));
             wrapping.Close = QByteArray::fromRawData(entry.Close, qsizetype(strlen(entry.Close)));
-            return true;
+            return EWrapping::Block;
         }
     }
     if (strcmp(name, "subtitle") == 0) {
         const QByteArray heading = QByteArray::number(HeadingLevel(level + 1));
         wrapping.Open = "<h" + heading + ">";
         wrapping.Close = "</h" + heading + ">";
-        return true;
+        return EWrapping::Block;
     }
-    return RichMarkup(element, wrapping.Open, wrapping.Close);
+    return RichMarkup(element, wrapping.Open, wrapping.Close) ? EWrapping::Rich : EWrapping::None;
 }
 
 void Append(const QByteArray& bytes, std::string& html)
@@ -104,7 +113,7 @@ void AppendElement(const xmlNode* element, const TWrapping& wrapping, int level,
             AppendEscaped(reinterpret_cast<const char*>(current->content), html);
         } else if (current->type == XML_ELEMENT_NODE) {
             // Elements without a wrapping add nothing but their content.
-            const bool wraps = WrappingOf(current, level, inner);
+            const bool wraps = WrappingOf(current, level, inner) != EWrapping::None;
             if (wraps)
                 Append(inner.Open, html);
             if (current->children != nullptr) {
@@ -137,8 +146,11 @@ TSectionHtml::TSectionHtml(int level) : Level(level)
 
 void TSectionHtml::AddChild(const xmlNode* child)
 {
+    if (child->type != XML_ELEMENT_NODE)
+        return;
     TWrapping wrapping;
-    if (child->type != XML_ELEMENT_NODE || !WrappingOf(child, Level, wrapping) || IsInlineMarkup(child))
+    const EWrapping kind = WrappingOf(child, Level, wrapping);
+    if (kind == EWrapping::None || (kind == EWrapping::Rich && IsInlineMarkup(child)))
         return;
     // A picture between paragraphs stands on a line of its own, centred.
     const bool picture = xmlStrcmp(child->name, reinterpret_cast<const xmlChar*>("image")) == 0;

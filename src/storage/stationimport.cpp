@@ -206,7 +206,8 @@ TStationImportResult ImportStations(TDataManager& db, EStationKind kind, const T
     try {
         db.BeginTransaction();
         // Without library.db the manager stays closed and its first statement raises.
-        TCustomDataManager library(nullptr, true, QStringLiteral("library"), folder);
+        TCustomDataManager library(nullptr, true, QStringLiteral("library"), folder,
+                                   TCustomDataManager::EThreads::OneThread);
         int last = db.GetConfigInt(QLatin1String(texts.Key), -1);
         const int total =
             library.ScalarInt(QStringLiteral("SELECT COUNT(1) FROM %1 WHERE id > ?").arg(table), {last});
@@ -220,6 +221,7 @@ TStationImportResult ImportStations(TDataManager& db, EStationKind kind, const T
                 progress->SetProgressMax(100);
             }
             QSet<QByteArray> storedUrls = StoredStreamUrls(db, table);
+            storedUrls.reserve(storedUrls.size() + total);
             TBulkInsert insert(db, kind == EStationKind::Radio ? TDataManager::RadioStationBulkInsertText()
                                                                : TDataManager::TVStationBulkInsertText());
             TChunk chunk;

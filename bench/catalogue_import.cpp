@@ -77,6 +77,9 @@ void InsertWithOnePreparedStatement(const QString& file, const std::vector<TStat
     sqlite3* db = nullptr;
     if (sqlite3_open(file.toUtf8().constData(), &db) != SQLITE_OK)
         throw std::runtime_error("cannot open the database");
+    // The program's own connection syncs its write-ahead log at checkpoints only; without this
+    // the loop would also sync at its commit and look slower than it is.
+    sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* insert = nullptr;
     sqlite3_prepare_v2(

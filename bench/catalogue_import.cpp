@@ -198,10 +198,11 @@ int main(int argc, char** argv)
     if (!BaselineSeconds.empty() && !ImportSeconds.empty()) {
         const double baseline = Median(BaselineSeconds);
         const double import = Median(ImportSeconds);
-        std::printf("\nimport of %d stations: %.0f ms, one prepared insert loop: %.0f ms (medians of %zu and %zu "
-                    "rounds; target at most 1.5x)\nratio %.2f\n",
-                    CatalogueRows, import * 1000, baseline * 1000, ImportSeconds.size(), BaselineSeconds.size(),
-                    import / baseline);
+        std::printf(
+            "\nimport of %d stations: %.0f ms, one prepared insert loop: %.0f ms (medians of %zu and %zu "
+            "rounds; target at most 1.5x)\nratio %.2f\n",
+            CatalogueRows, import * 1000, baseline * 1000, ImportSeconds.size(), BaselineSeconds.size(),
+            import / baseline);
     }
     benchmark::Shutdown();
     return 0;

@@ -58,7 +58,8 @@ void TBulkInsert::BindText(int index, QByteArrayView utf8)
     const TParameter& parameter = Parameter(index);
     // A null pointer would bind NULL; the empty text stays text.
     const char* bytes = utf8.data() ? utf8.data() : "";
-    const int rc = sqlite3_bind_text(parameter.Statement, parameter.Index, bytes, int(utf8.size()), SQLITE_STATIC);
+    const int rc =
+        sqlite3_bind_text(parameter.Statement, parameter.Index, bytes, int(utf8.size()), SQLITE_STATIC);
     if (rc != SQLITE_OK)
         RaiseLast(Db.Database, rc);
 }

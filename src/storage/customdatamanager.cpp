@@ -150,7 +150,8 @@ void TCustomDataManager::OpenFile(bool onlyIfExists, EThreads threads)
     if (!exists && onlyIfExists)
         return;
 
-    int flags = SQLITE_OPEN_READWRITE | (threads == EThreads::Any ? SQLITE_OPEN_FULLMUTEX : SQLITE_OPEN_NOMUTEX);
+    int flags =
+        SQLITE_OPEN_READWRITE | (threads == EThreads::Any ? SQLITE_OPEN_FULLMUTEX : SQLITE_OPEN_NOMUTEX);
     if (!exists)
         flags |= SQLITE_OPEN_CREATE;
     sqlite3* db = nullptr;

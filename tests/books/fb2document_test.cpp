@@ -140,7 +140,8 @@ TEST_F(FB2DocumentTest, ConvertsContentMarkup)
          "<p>a <b>b</b> c <em>d <em>e</em></em> f</p>"},
         // Closing tags come back in order when several elements end at once, also around an
         // unknown element that adds only its content.
-        {"<cite><p>a<emphasis>b<strong>c<x>d<emphasis>e</emphasis></x></strong></emphasis></p></cite><p>f</p>",
+        {"<cite><p>a<emphasis>b<strong>c<x>d<emphasis>e</emphasis></x></strong></emphasis></p></cite><p>f</"
+         "p>",
          "<cite><p>a<em>b<b>cd<em>e</em></b></em></p></cite><p>f</p>"},
         {"<cite><p>q</p><text-author>who</text-author></cite>",
          "<cite><p>q</p><p align=\"right\"><i>who</i></p></cite>"},

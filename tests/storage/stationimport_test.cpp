@@ -280,16 +280,17 @@ TEST_F(StationImportTest, CatalogueValuesAreStoredAsTheTextAndNumbersTheyReadAs)
 
     const auto stored = [&](const char* column, int catalogueId) {
         const QString where = catalogueId == 1 ? "name LIKE 'Радио%'" : "name = 'Empty'";
-        return Db.ScalarStr(QString("SELECT typeof(%1) || ':' || hex(%1) FROM ploxa_radio_station WHERE ")
-                                .arg(column) +
-                            where);
+        return Db.ScalarStr(
+            QString("SELECT typeof(%1) || ':' || hex(%1) FROM ploxa_radio_station WHERE ").arg(column) +
+            where);
     };
     const auto hexText = [](const char* utf8) { return "text:" + QByteArray(utf8).toHex().toUpper(); };
     EXPECT_EQ(stored("name", 1), hexText("Радио Ñ 日本"));
     EXPECT_EQ(stored("stream_url", 1), hexText("http://ñ.example/ström"));
     EXPECT_EQ(stored("url", 1), "text:");
     EXPECT_EQ(stored("image_url", 1), hexText("42"));
-    EXPECT_EQ(stored("description", 1), hexText("A\xEF\xBF\xBD" "B\xEF\xBF\xBD"));
+    EXPECT_EQ(stored("description", 1), hexText("A\xEF\xBF\xBD"
+                                                "B\xEF\xBF\xBD"));
     EXPECT_EQ(stored("language_id", 1), "integer:" + QByteArray("0").toHex().toUpper());
     EXPECT_EQ(stored("country_id", 1), "integer:" + QByteArray("0").toHex().toUpper());
     EXPECT_EQ(stored("category_id", 1), "integer:" + QByteArray("2").toHex().toUpper());

@@ -160,9 +160,8 @@ int main(int argc, char** argv)
     const auto ours = reporter.Times["BM_FB2LoadAndHtml"];
     // CPU time as well: wall time on a busy machine mostly measures the others.
     if (baseline.Real > 0 && baseline.Cpu > 0)
-        std::printf("load + HTML (images unpacked, kept when unchanged): %.2f ms, libxml2 parse only: %.2f "
-                    "ms (medians "
-                    "of %d rounds), ratio %.2f (CPU %.2f ms / %.2f ms, ratio %.2f)\n",
+        std::printf("load + HTML (images unpacked, kept when unchanged): %.2f ms, libxml2 parse only: "
+                    "%.2f ms (medians of %d rounds), ratio %.2f (CPU %.2f ms / %.2f ms, ratio %.2f)\n",
                     ours.Real, baseline.Real, Rounds, ours.Real / baseline.Real, ours.Cpu, baseline.Cpu,
                     ours.Cpu / baseline.Cpu);
     benchmark::Shutdown();

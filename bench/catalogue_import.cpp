@@ -10,15 +10,25 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
 namespace {
 
 constexpr int CatalogueRows = 20000;
-double BaselineSeconds = 0;
-double ImportSeconds = 0;
+// Seconds per run of each repetition; compared by their medians.
+std::vector<double> BaselineSeconds;
+std::vector<double> ImportSeconds;
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
 
 TStationRecord GeneratedStation(int i)
 {
@@ -77,6 +87,9 @@ void InsertWithOnePreparedStatement(const QString& file, const std::vector<TStat
     sqlite3* db = nullptr;
     if (sqlite3_open(file.toUtf8().constData(), &db) != SQLITE_OK)
         throw std::runtime_error("cannot open the database");
+    // The program's own connection syncs its write-ahead log at checkpoints only; without this
+    // the loop would also sync at its commit and look slower than it is.
+    sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* insert = nullptr;
     sqlite3_prepare_v2(
@@ -124,7 +137,7 @@ void BM_BaselineOnePreparedStatement(benchmark::State& state)
         state.SetIterationTime(seconds);
         total += seconds;
     }
-    BaselineSeconds = total / double(state.iterations());
+    BaselineSeconds.push_back(total / double(state.iterations()));
     state.counters["rows_per_s"] =
         benchmark::Counter(CatalogueRows, benchmark::Counter::kIsIterationInvariantRate);
 }
@@ -147,25 +160,50 @@ void BM_ImportRadioStations(benchmark::State& state)
     }
     state.counters["rows_per_s"] =
         benchmark::Counter(CatalogueRows, benchmark::Counter::kIsIterationInvariantRate);
-    ImportSeconds = total / double(state.iterations());
-    if (BaselineSeconds > 0)
-        state.counters["x_baseline"] = ImportSeconds / BaselineSeconds;
+    ImportSeconds.push_back(total / double(state.iterations()));
 }
 
 } // namespace
 
-BENCHMARK(BM_BaselineOnePreparedStatement)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ImportRadioStations)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+// Both are measured in several rounds, taken in turns (see main), and compared by their
+// medians: measured one after the other, each in one stretch, the two saw different loads
+// from the rest of the machine and their ratio swung from run to run.
+constexpr int Rounds = 5;
+BENCHMARK(BM_BaselineOnePreparedStatement)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(Rounds)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ImportRadioStations)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(Rounds)
+    ->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    // The rounds of the two benchmarks in turns, unless the command line says otherwise.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    if (std::none_of(args.begin(), args.end(), [](const char* arg) {
+            return std::strncmp(arg, "--benchmark_enable_random_interleaving", 38) == 0;
+        }))
+        args.push_back(interleave);
+    int count = int(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
     benchmark::RunSpecifiedBenchmarks();
-    if (BaselineSeconds > 0 && ImportSeconds > 0)
-        std::printf("\nimport of %d stations: %.0f ms, one prepared insert loop: %.0f ms (target at most "
-                    "1.5x)\nratio %.2f\n",
-                    CatalogueRows, ImportSeconds * 1000, BaselineSeconds * 1000,
-                    ImportSeconds / BaselineSeconds);
+    if (!BaselineSeconds.empty() && !ImportSeconds.empty()) {
+        const double baseline = Median(BaselineSeconds);
+        const double import = Median(ImportSeconds);
+        std::printf(
+            "\nimport of %d stations: %.0f ms, one prepared insert loop: %.0f ms (medians of %zu and %zu "
+            "rounds; target at most 1.5x)\nratio %.2f\n",
+            CatalogueRows, import * 1000, baseline * 1000, ImportSeconds.size(), BaselineSeconds.size(),
+            import / baseline);
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -8,9 +8,12 @@
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -104,18 +107,27 @@ void BM_FB2LoadAndHtml(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * book.Xml.size());
 }
 
-BENCHMARK(BM_LibxmlParseOnly)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FB2LoadAndHtml)->Unit(benchmark::kMillisecond);
+// Both are measured in several rounds, taken in turns (see main), and compared by their
+// medians: measured one after the other, each in one stretch, the two saw different loads
+// from the rest of the machine and their ratio swung from run to run.
+constexpr int Rounds = 9;
+BENCHMARK(BM_LibxmlParseOnly)->Unit(benchmark::kMillisecond)->Repetitions(Rounds)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FB2LoadAndHtml)->Unit(benchmark::kMillisecond)->Repetitions(Rounds)->ReportAggregatesOnly(true);
 
-// Remembers the time of every benchmark so main() can print the ratio.
+// Remembers the median time of every benchmark (its only time when run once) so main() can
+// print the ratio.
 class TRatioReporter : public benchmark::ConsoleReporter
 {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+        for (const Run& run : runs) {
+            if (run.error_occurred)
+                continue;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (median || (run.run_type == Run::RT_Iteration && run.repetitions <= 1))
                 Times[run.run_name.function_name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 
@@ -131,7 +143,16 @@ public:
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    // The rounds of the two benchmarks in turns, unless the command line says otherwise.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    if (std::none_of(args.begin(), args.end(), [](const char* arg) {
+            return std::strncmp(arg, "--benchmark_enable_random_interleaving", 38) == 0;
+        }))
+        args.push_back(interleave);
+    int count = int(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
     std::printf("book: %.1f MB, %d images\n", double(Book().Xml.size()) / (1024 * 1024), ImageCount);
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -139,9 +160,9 @@ int main(int argc, char** argv)
     const auto ours = reporter.Times["BM_FB2LoadAndHtml"];
     // CPU time as well: wall time on a busy machine mostly measures the others.
     if (baseline.Real > 0 && baseline.Cpu > 0)
-        std::printf("load + HTML (images unpacked, kept when unchanged): %.2f ms, libxml2 parse only: %.2f ms, ratio %.2f "
-                    "(CPU %.2f ms / %.2f ms, ratio %.2f)\n",
-                    ours.Real, baseline.Real, ours.Real / baseline.Real, ours.Cpu, baseline.Cpu,
+        std::printf("load + HTML (images unpacked, kept when unchanged): %.2f ms, libxml2 parse only: "
+                    "%.2f ms (medians of %d rounds), ratio %.2f (CPU %.2f ms / %.2f ms, ratio %.2f)\n",
+                    ours.Real, baseline.Real, Rounds, ours.Real / baseline.Real, ours.Cpu, baseline.Cpu,
                     ours.Cpu / baseline.Cpu);
     benchmark::Shutdown();
     return 0;

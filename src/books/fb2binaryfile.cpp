@@ -90,8 +90,28 @@ QByteArray DecodeBinaryText(const QByteArray& text, bool& broken)
     quint32 group = 0;
     qsizetype characters = 0;
     int padding = 0;
-    for (char c : text) {
-        const unsigned char value = Base64.Value[static_cast<unsigned char>(c)];
+    const auto* in = reinterpret_cast<const unsigned char*>(text.constData());
+    const auto* const end = in + text.size();
+    while (in != end) {
+        // Whole groups of four alphabet characters, nearly all of every line, go in one step;
+        // blanks, padding and anything else take the careful way below.
+        if (characters % 4 == 0 && padding == 0) {
+            while (end - in >= 4) {
+                const unsigned a = Base64.Value[in[0]], b = Base64.Value[in[1]], c = Base64.Value[in[2]],
+                               d = Base64.Value[in[3]];
+                if ((a | b | c | d) >= 64)
+                    break;
+                const quint32 quad = (a << 18) | (b << 12) | (c << 6) | d;
+                *out++ = static_cast<unsigned char>(quad >> 16);
+                *out++ = static_cast<unsigned char>(quad >> 8);
+                *out++ = static_cast<unsigned char>(quad);
+                in += 4;
+                characters += 4;
+            }
+            if (in == end)
+                break;
+        }
+        const unsigned char value = Base64.Value[*in++];
         if (value == Blank)
             continue;
         if (value == Padding && padding < 2) {

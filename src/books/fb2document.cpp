@@ -20,10 +20,15 @@ QByteArray ReadBookFile(const QString& path, qint64 maxSize)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw EFB2BookFormatError(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
-    if (file.size() > maxSize)
-        throw EFB2BookFormatError(QStringLiteral("The book is too large (%1 bytes)").arg(file.size()));
-    // Read one byte more than allowed, so a file that grows meanwhile is still refused.
-    QByteArray data = file.read(maxSize + 1);
+    const qint64 size = file.size();
+    if (size > maxSize)
+        throw EFB2BookFormatError(QStringLiteral("The book is too large (%1 bytes)").arg(size));
+    // A buffer of the file's size and one byte (not of the largest book allowed: that costs a
+    // huge allocation per book); a file that grew meanwhile is read on, up to one byte more
+    // than allowed, so it is still refused.
+    QByteArray data = file.read(size + 1);
+    if (data.size() > size && file.error() == QFileDevice::NoError)
+        data += file.read(maxSize + 1 - data.size());
     if (file.error() != QFileDevice::NoError)
         throw EFB2BookFormatError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
     if (data.size() > maxSize)

@@ -4,6 +4,8 @@
 #include "books/fb2xml.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace fb2 {
 namespace {
@@ -14,8 +16,17 @@ struct TWrapping
     QByteArray Close;
 };
 
+// How an element turns into HTML: not at all (only its content), as one of a section's own
+// blocks, or as rich markup (fb2richmarkup.h), some of which is inline only.
+enum class EWrapping
+{
+    None,
+    Block,
+    Rich
+};
+
 // Names compare exactly here, unlike the description's lookups.
-bool WrappingOf(const xmlNode* element, int level, TWrapping& wrapping)
+EWrapping WrappingOf(const xmlNode* element, int level, TWrapping& wrapping)
 {
     struct TFixed
     {
@@ -36,47 +47,50 @@ bool WrappingOf(const xmlNode* element, int level, TWrapping& wrapping)
         if (strcmp(name, entry.Name) == 0) {
             wrapping.Open = QByteArray::fromRawData(entry.Open, qsizetype(strlen(entry.Open)));
             wrapping.Close = QByteArray::fromRawData(entry.Close, qsizetype(strlen(entry.Close)));
-            return true;
+            return EWrapping::Block;
         }
     }
     if (strcmp(name, "subtitle") == 0) {
         const QByteArray heading = QByteArray::number(HeadingLevel(level + 1));
         wrapping.Open = "<h" + heading + ">";
         wrapping.Close = "</h" + heading + ">";
-        return true;
+        return EWrapping::Block;
     }
-    return RichMarkup(element, wrapping.Open, wrapping.Close);
+    return RichMarkup(element, wrapping.Open, wrapping.Close) ? EWrapping::Rich : EWrapping::None;
 }
 
-void AppendEscaped(const xmlChar* content, QByteArray& html)
+void Append(const QByteArray& bytes, std::string& html)
 {
-    if (content == nullptr)
+    html.append(bytes.constData(), size_t(bytes.size()));
+}
+
+void AppendEscaped(const char* text, std::string& html)
+{
+    if (text == nullptr)
         return;
-    const char* text = reinterpret_cast<const char*>(content);
-    const char* start = text;
-    for (const char* p = text; *p != '\0'; ++p) {
-        const char* entity = nullptr;
-        switch (*p) {
+    // Runs without a character to escape are copied whole; strcspn finds their end.
+    for (;;) {
+        const size_t run = strcspn(text, "&<>\"");
+        html.append(text, run);
+        text += run;
+        switch (*text) {
         case '&':
-            entity = "&amp;";
+            html.append("&amp;");
             break;
         case '<':
-            entity = "&lt;";
+            html.append("&lt;");
             break;
         case '>':
-            entity = "&gt;";
+            html.append("&gt;");
             break;
         case '"':
-            entity = "&quot;";
+            html.append("&quot;");
             break;
         default:
-            continue;
+            return; // the end of the text
         }
-        html.append(start, p - start);
-        html.append(entity);
-        start = p + 1;
+        ++text;
     }
-    html.append(start);
 }
 
 bool IsText(const xmlNode* node)
@@ -84,85 +98,90 @@ bool IsText(const xmlNode* node)
     return node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE;
 }
 
-// Opening tag of an element inside converted content; elements without a wrapping add
-// nothing but their content.
-void AppendOpen(const xmlNode* element, int level, QByteArray& html)
+// The element, already known to wrap as wrapping, and everything inside it, walked without
+// recursion so that deep nesting cannot exhaust the stack. closes holds the closing tags of
+// the elements entered on the way down.
+void AppendElement(const xmlNode* element, const TWrapping& wrapping, int level, std::string& html,
+                   std::vector<QByteArray>& closes)
 {
-    TWrapping wrapping;
-    if (WrappingOf(element, level, wrapping))
-        html += wrapping.Open;
-}
-
-void AppendClose(const xmlNode* element, int level, QByteArray& html)
-{
-    TWrapping wrapping;
-    if (WrappingOf(element, level, wrapping))
-        html += wrapping.Close;
-}
-
-// The element and everything inside it, walked without recursion so that deep nesting
-// cannot exhaust the stack.
-void AppendElement(const xmlNode* element, int level, QByteArray& html)
-{
-    AppendOpen(element, level, html);
+    Append(wrapping.Open, html);
+    closes.clear();
+    TWrapping inner;
     const xmlNode* current = element->children;
     while (current != nullptr) {
         if (IsText(current)) {
-            AppendEscaped(current->content, html);
+            AppendEscaped(reinterpret_cast<const char*>(current->content), html);
         } else if (current->type == XML_ELEMENT_NODE) {
-            AppendOpen(current, level, html);
+            // Elements without a wrapping add nothing but their content.
+            const bool wraps = WrappingOf(current, level, inner) != EWrapping::None;
+            if (wraps)
+                Append(inner.Open, html);
             if (current->children != nullptr) {
+                closes.push_back(wraps ? inner.Close : QByteArray());
                 current = current->children;
                 continue;
             }
-            AppendClose(current, level, html);
+            if (wraps)
+                Append(inner.Close, html);
         }
         while (current != element && current->next == nullptr) {
             current = current->parent;
-            if (current != element)
-                AppendClose(current, level, html);
+            if (current != element) {
+                Append(closes.back(), html);
+                closes.pop_back();
+            }
         }
         if (current == element)
             break;
         current = current->next;
     }
-    AppendClose(element, level, html);
+    Append(wrapping.Close, html);
 }
 
 } // namespace
+
+TSectionHtml::TSectionHtml(int level) : Level(level)
+{
+}
+
+void TSectionHtml::AddChild(const xmlNode* child)
+{
+    if (child->type != XML_ELEMENT_NODE)
+        return;
+    TWrapping wrapping;
+    const EWrapping kind = WrappingOf(child, Level, wrapping);
+    if (kind == EWrapping::None || (kind == EWrapping::Rich && IsInlineMarkup(child)))
+        return;
+    // A picture between paragraphs stands on a line of its own, centred.
+    const bool picture = xmlStrcmp(child->name, reinterpret_cast<const xmlChar*>("image")) == 0;
+    if (picture)
+        Html.append("<p align=\"center\">");
+    AppendElement(child, wrapping, Level, Html, Closes);
+    if (picture)
+        Html.append("</p>");
+}
+
+QString TSectionHtml::Take()
+{
+    const QString html = QString::fromUtf8(Html.data(), qsizetype(Html.size()));
+    Html.clear();
+    return html;
+}
 
 int HeadingLevel(int level)
 {
     return qBound(1, level, 6);
 }
 
-QString SectionContentHtml(const xmlNode* section, int level)
-{
-    QByteArray html;
-    TWrapping wrapping;
-    for (const xmlNode* child = section->children; child != nullptr; child = child->next) {
-        if (child->type != XML_ELEMENT_NODE || !WrappingOf(child, level, wrapping) || IsInlineMarkup(child))
-            continue;
-        // A picture between paragraphs stands on a line of its own, centred.
-        const bool picture = xmlStrcmp(child->name, reinterpret_cast<const xmlChar*>("image")) == 0;
-        if (picture)
-            html += "<p align=\"center\">";
-        AppendElement(child, level, html);
-        if (picture)
-            html += "</p>";
-    }
-    return QString::fromUtf8(html);
-}
-
 QString ParagraphsHtml(const xmlNode* parent)
 {
-    QByteArray html;
+    std::string html;
     for (const xmlNode* paragraph : Children(parent, "p")) {
         html += "<p>";
-        AppendEscaped(reinterpret_cast<const xmlChar*>(TextUtf8(paragraph).constData()), html);
+        AppendEscaped(TextUtf8(paragraph).constData(), html);
         html += "</p>";
     }
-    return QString::fromUtf8(html);
+    return QString::fromUtf8(html.data(), qsizetype(html.size()));
 }
 
 } // namespace fb2

@@ -119,16 +119,30 @@ void ReadSection(const xmlNode* element, int level, TFB2Section& section)
 {
     section.Level = level;
     section.Id = Attribute(element, "id");
-    if (const xmlNode* title = FirstChild(element, "title"))
+    // One walk over the children, the content's HTML built on the way: a section holds mostly
+    // paragraphs, and walking them once per kind of child was most of the reading.
+    const xmlNode* title = nullptr;
+    QList<const xmlNode*> subsections;
+    TSectionHtml content(level);
+    for (const xmlNode* child = element->children; child != nullptr; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE)
+            continue;
+        content.AddChild(child);
+        if (IsElement(child, "section"))
+            subsections.append(child);
+        else if (IsElement(child, "image"))
+            section.Images.append(ReadImage(child));
+        else if (IsElement(child, "epigraph"))
+            section.Epigraphs.append(TFB2Epigraph{ValueOf(child, "text-author"), ParagraphsHtml(child)});
+        else if (title == nullptr && IsElement(child, "title"))
+            title = child;
+    }
+    if (title != nullptr)
         section.Title = ParagraphsHtml(title);
-    for (const xmlNode* child : Children(element, "epigraph"))
-        section.Epigraphs.append(TFB2Epigraph{ValueOf(child, "text-author"), ParagraphsHtml(child)});
-    section.Images = ReadImages(element);
-    const QList<xmlNode*> subsections = Children(element, "section");
     section.Sections.resize(size_t(subsections.size()));
     for (qsizetype index = 0; index < subsections.size(); ++index)
         ReadSection(subsections.at(index), level + 1, section.Sections[size_t(index)]);
-    section.Content = SectionContentHtml(element, level);
+    section.Content = content.Take();
 }
 
 } // namespace fb2

@@ -4,9 +4,22 @@
 
 QString TFB2Section::ToHtml() const
 {
+    // Reserved at once: grown step by step, a book's text is copied over and over.
     QString html;
+    html.reserve(HtmlSizeHint());
     AppendHtml(html);
     return html;
+}
+
+qsizetype TFB2Section::HtmlSizeHint() const
+{
+    constexpr qsizetype Markup = 64; // anchor and heading tags
+    qsizetype size = Markup + Id.size() * 2 + Title.size() + Content.size();
+    for (const TFB2Epigraph& epigraph : Epigraphs)
+        size += Markup + epigraph.Text.size() + epigraph.TextAuthor.size() * 2;
+    for (const TFB2Section& section : Sections)
+        size += section.HtmlSizeHint();
+    return size;
 }
 
 void TFB2Section::AppendHtml(QString& html) const

@@ -31,4 +31,6 @@ struct TFB2Section
 
 private:
     void AppendHtml(QString& html) const;
+    // About the length of ToHtml's text, seldom less.
+    qsizetype HtmlSizeHint() const;
 };

@@ -154,8 +154,19 @@ TXmlDocPtr ParseXml(const QByteArray& data, const QByteArray& encoding)
 
 bool IsElement(const xmlNode* node, const char* name)
 {
-    return node != nullptr && node->type == XML_ELEMENT_NODE &&
-           xmlStrcasecmp(node->name, reinterpret_cast<const xmlChar*>(name)) == 0;
+    if (node == nullptr || node->type != XML_ELEMENT_NODE)
+        return false;
+    // ASCII letters compared without case, as xmlStrcasecmp does, but inline: the model
+    // reader asks this of every child of every section.
+    const auto folded = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : int(c); };
+    const auto* a = node->name;
+    const auto* b = reinterpret_cast<const unsigned char*>(name);
+    for (;; ++a, ++b) {
+        if (folded(*a) != folded(*b))
+            return false;
+        if (*a == 0)
+            return true;
+    }
 }
 
 xmlNode* FirstChild(const xmlNode* parent, const char* name)

@@ -21,6 +21,21 @@ struct TStationRecord
     std::array<QString, AltStreamCount> AltStreamUrls;
 };
 
+// The parameter numbers of a station's values in the station insert texts; the nine
+// alternative stream urls follow FirstAltStreamUrl in order.
+enum EStationParameter : int
+{
+    StationNameParameter = 1,
+    StationStreamUrlParameter,
+    StationUrlParameter,
+    StationImageUrlParameter,
+    StationDescriptionParameter,
+    StationLanguageIdParameter,
+    StationCountryIdParameter,
+    StationCategoryIdParameter,
+    StationFirstAltStreamUrlParameter
+};
+
 // A feed channel. For updates an empty text, and a refresh frequency of -1, leave the stored
 // value unchanged.
 struct TRssChannelRecord

@@ -34,7 +34,8 @@ QString StationUpdate(const QString& table)
         .arg(table);
 }
 
-// The station's values in the column order of the insert and update statements.
+// The station's values in the column order of the insert and update statements (numbered by
+// EStationParameter).
 TSqlParams StationValues(const TStationRecord& station)
 {
     TSqlParams values{station.Name,        station.StreamUrl,  station.Url,       station.ImageUrl,
@@ -208,29 +209,16 @@ TSqlScript TDataManager::BuildTVStationInsert(const TStationRecord& station) con
             StationValues(station)};
 }
 
-namespace {
-QList<TSqlParams> StationValueRows(const QList<TStationRecord>& stations)
+QString TDataManager::RadioStationBulkInsertText()
 {
-    QList<TSqlParams> rows;
-    rows.reserve(stations.size());
-    for (const TStationRecord& station : stations)
-        rows.append(StationValues(station));
-    return rows;
-}
-} // namespace
-
-void TDataManager::InsertRadioStations(const QList<TStationRecord>& stations)
-{
-    ExecForEach(QLatin1String(ObjectInsert) + StationInsert(QStringLiteral("ploxa_radio_station"),
-                                                            QStringLiteral("last_insert_rowid()")),
-                StationValueRows(stations));
+    return QLatin1String(ObjectInsert) +
+           StationInsert(QStringLiteral("ploxa_radio_station"), QStringLiteral("last_insert_rowid()"));
 }
 
-void TDataManager::InsertTVStations(const QList<TStationRecord>& stations)
+QString TDataManager::TVStationBulkInsertText()
 {
-    ExecForEach(QLatin1String(ObjectInsert) +
-                    StationInsert(QStringLiteral("ploxa_tv_station"), QStringLiteral("last_insert_rowid()")),
-                StationValueRows(stations));
+    return QLatin1String(ObjectInsert) +
+           StationInsert(QStringLiteral("ploxa_tv_station"), QStringLiteral("last_insert_rowid()"));
 }
 
 void TDataManager::UpdateRadioStation(int stationId, const TStationRecord& station)

@@ -110,22 +110,22 @@ private:
 } // namespace
 
 TCustomDataManager::TCustomDataManager(QObject* owner, bool onlyIfExists, const QString& baseName,
-                                       const QString& folder)
-    : TCustomDataManager(owner, onlyIfExists, baseName, folder, TDeferUpgrade{})
+                                       const QString& folder, EThreads threads)
+    : TCustomDataManager(owner, onlyIfExists, baseName, folder, TDeferUpgrade{}, threads)
 {
     if (IsOpen())
         TCustomDataManager::UpgradeSchema();
 }
 
 TCustomDataManager::TCustomDataManager(QObject* owner, bool onlyIfExists, const QString& baseName,
-                                       const QString& folder, TDeferUpgrade)
+                                       const QString& folder, TDeferUpgrade, EThreads threads)
     : QObject(owner)
 {
     QString dir = folder;
     if (!dir.isEmpty() && !dir.endsWith(QLatin1Char('/')))
         dir += QLatin1Char('/');
     DatabaseFileName = dir + baseName + QStringLiteral(".db");
-    OpenFile(onlyIfExists);
+    OpenFile(onlyIfExists, threads);
 }
 
 TCustomDataManager::~TCustomDataManager()
@@ -144,13 +144,14 @@ void TCustomDataManager::CloseConnection()
     Database = nullptr;
 }
 
-void TCustomDataManager::OpenFile(bool onlyIfExists)
+void TCustomDataManager::OpenFile(bool onlyIfExists, EThreads threads)
 {
     const bool exists = QFileInfo::exists(DatabaseFileName);
     if (!exists && onlyIfExists)
         return;
 
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
+    int flags =
+        SQLITE_OPEN_READWRITE | (threads == EThreads::Any ? SQLITE_OPEN_FULLMUTEX : SQLITE_OPEN_NOMUTEX);
     if (!exists)
         flags |= SQLITE_OPEN_CREATE;
     sqlite3* db = nullptr;

@@ -2,9 +2,10 @@
 // One SQLite database file opened by base name: the user's ploxa.db (TDataManager), the shipped
 // station catalogue library.db (this class used directly) or the translations lang.db.
 //
-// Threads: one connection in serialized mode is shared by every thread. Transactions are
-// counted: a thread that begins while another thread's transaction is open waits for it; a
-// begin inside the same thread's open transaction only raises the count.
+// Threads: one connection in serialized mode is shared by every thread (unless opened for one
+// thread only, see EThreads). Transactions are counted: a thread that begins while another
+// thread's transaction is open waits for it; a begin inside the same thread's open transaction
+// only raises the count.
 #include "storage/rowset.h"
 #include "storage/sqlparams.h"
 
@@ -26,7 +27,17 @@ public:
     // Opens <folder><baseName>.db. When the file is missing: with onlyIfExists the manager stays
     // closed, else the file is created with its version table at version 0. Raises
     // EDatabaseError ("Cannot open file %s", "Cannot create file %s", "SQLite Error %d - %s").
-    TCustomDataManager(QObject* owner, bool onlyIfExists, const QString& baseName, const QString& folder);
+    //
+    // threads: by default any thread may use the connection and its calls are serialized;
+    // OneThread spares that lock in every call, for a file one thread reads from start to end
+    // (the station catalogue during its import).
+    enum class EThreads
+    {
+        Any,
+        OneThread
+    };
+    TCustomDataManager(QObject* owner, bool onlyIfExists, const QString& baseName, const QString& folder,
+                       EThreads threads = EThreads::Any);
     ~TCustomDataManager() override;
 
     bool IsOpen() const { return Database != nullptr; }
@@ -71,14 +82,16 @@ protected:
     {
     };
     TCustomDataManager(QObject* owner, bool onlyIfExists, const QString& baseName, const QString& folder,
-                       TDeferUpgrade);
+                       TDeferUpgrade, EThreads threads = EThreads::Any);
 
     void SetVersion(int version) { SchemaVersion = version; }
     sqlite3* Connection() const { return Database; }
     void CloseConnection();
 
 private:
-    void OpenFile(bool onlyIfExists);
+    friend class TBulkInsert; // runs prepared texts of this connection with borrowed bytes
+
+    void OpenFile(bool onlyIfExists, EThreads threads);
     // True for what an interrupted creation leaves: no table at all, or only an empty
     // version table.
     bool IsUnbuiltFile();

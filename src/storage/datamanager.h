@@ -85,10 +85,10 @@ public:
     int AddTVStation(const TStationRecord& station);
     TSqlScript BuildRadioStationInsert(const TStationRecord& station) const;
     TSqlScript BuildTVStationInsert(const TStationRecord& station) const;
-    // The built inserts of many stations run through one prepared script, in order; each
-    // station gets its own object id. Part of the caller's transaction.
-    void InsertRadioStations(const QList<TStationRecord>& stations);
-    void InsertTVStations(const QList<TStationRecord>& stations);
+    // The text of the built inserts, for a TBulkInsert that adds many stations, each with its
+    // own object id. Its parameters are numbered by EStationParameter.
+    static QString RadioStationBulkInsertText();
+    static QString TVStationBulkInsertText();
     // Rewrites every column of the station.
     void UpdateRadioStation(int stationId, const TStationRecord& station);
     void UpdateTVStation(int stationId, const TStationRecord& station);

@@ -191,6 +191,14 @@ QString TRowSet::FieldStr(int column) const
     return text ? QString::fromUtf8(text, bytes) : QString();
 }
 
+QByteArrayView TRowSet::FieldUtf8(int column) const
+{
+    if (AtEnd)
+        return {};
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(Statement, column));
+    return text ? QByteArrayView(text, sqlite3_column_bytes(Statement, column)) : QByteArrayView();
+}
+
 int TRowSet::FieldInt(int column) const
 {
     return AtEnd ? 0 : sqlite3_column_int(Statement, column);

@@ -5,6 +5,7 @@
 // on one thread at a time.
 #include "storage/statementcache.h"
 
+#include <QByteArrayView>
 #include <QString>
 
 #include <memory>
@@ -46,6 +47,9 @@ public:
     int ColumnIndex(const char* name) const;
     QString FieldStr(int column) const;
     int FieldInt(int column) const;
+    // The column's text as SQLite holds it (numbers as their text, NULL as empty), without a
+    // copy: valid until Next or the row set's end. Not checked to be UTF-8.
+    QByteArrayView FieldUtf8(int column) const;
 
 private:
     int FindColumn(const char* name) const; // -1 when absent

@@ -2,6 +2,8 @@
 
 #include "storage/storagelog.h"
 
+#include "storage/bulkinsert.h"
+#include "storage/checkpointpause.h"
 #include "storage/customdatamanager.h"
 #include "storage/datamanager.h"
 #include "util/folders.h"
@@ -55,75 +57,135 @@ struct TStationColumns
     int Id = 0;
 };
 
-TStationRecord ReadStation(const TRowSet& row, const TStationColumns& column)
+// Text as a round trip through QString stores it: ASCII as it is, anything else decoded and
+// encoded again, so bytes that are not UTF-8 become the replacement character as everywhere
+// else. Returns raw or scratch.
+QByteArrayView StoredText(QByteArrayView raw, QByteArray& scratch)
 {
-    TStationRecord station;
-    station.Name = row.FieldStr(column.Name);
-    station.StreamUrl = row.FieldStr(column.StreamUrl);
-    station.Url = row.FieldStr(column.Url);
-    station.ImageUrl = row.FieldStr(column.ImageUrl);
-    station.Description = row.FieldStr(column.Description);
-    station.LanguageId = row.FieldInt(column.LanguageId);
-    station.CountryId = row.FieldInt(column.CountryId);
-    station.CategoryId = row.FieldInt(column.CategoryId);
-    for (int i = 0; i < TStationRecord::AltStreamCount; ++i)
-        station.AltStreamUrls[size_t(i)] = row.FieldStr(column.AltStreamUrls[size_t(i)]);
-    return station;
+    unsigned char high = 0;
+    for (const char byte : raw)
+        high |= static_cast<unsigned char>(byte);
+    if (high < 0x80)
+        return raw;
+    scratch = QString::fromUtf8(raw).toUtf8();
+    return scratch;
 }
 
-// The rows of the chunk being collected; they are checked and written when the chunk ends,
-// and join the result only once the chunk is committed.
-struct TChunk
+// One catalogue row's values, read without a QString or QVariant per value and bound straight
+// into the station insert. The texts stay valid until the row set moves on.
+class TStationCopy
 {
-    QList<TStationRecord> Rows;
-    int Inserted = 0;
-    int Skipped = 0;
+public:
+    explicit TStationCopy(const TRowSet& row) : Columns(row) {}
+
+    void Read(const TRowSet& row)
+    {
+        const auto text = [&](int slot, int column) {
+            Texts[size_t(slot)] = StoredText(row.FieldUtf8(column), Scratch[size_t(slot)]);
+        };
+        text(NameSlot, Columns.Name);
+        text(StreamUrlSlot, Columns.StreamUrl);
+        text(UrlSlot, Columns.Url);
+        text(ImageUrlSlot, Columns.ImageUrl);
+        text(DescriptionSlot, Columns.Description);
+        for (int i = 0; i < TStationRecord::AltStreamCount; ++i)
+            text(FirstAltSlot + i, Columns.AltStreamUrls[size_t(i)]);
+        LanguageId = row.FieldInt(Columns.LanguageId);
+        CountryId = row.FieldInt(Columns.CountryId);
+        CategoryId = row.FieldInt(Columns.CategoryId);
+        Id = row.FieldInt(Columns.Id);
+    }
+
+    QByteArrayView StreamUrl() const { return Texts[StreamUrlSlot]; }
+    int CatalogueId() const { return Id; }
+
+    void BindTo(TBulkInsert& insert) const
+    {
+        insert.BindText(StationNameParameter, Texts[NameSlot]);
+        insert.BindText(StationStreamUrlParameter, Texts[StreamUrlSlot]);
+        insert.BindText(StationUrlParameter, Texts[UrlSlot]);
+        insert.BindText(StationImageUrlParameter, Texts[ImageUrlSlot]);
+        insert.BindText(StationDescriptionParameter, Texts[DescriptionSlot]);
+        insert.BindInt(StationLanguageIdParameter, LanguageId);
+        insert.BindInt(StationCountryIdParameter, CountryId);
+        insert.BindInt(StationCategoryIdParameter, CategoryId);
+        for (int i = 0; i < TStationRecord::AltStreamCount; ++i)
+            insert.BindText(StationFirstAltStreamUrlParameter + i, Texts[size_t(FirstAltSlot + i)]);
+    }
+
+private:
+    enum
+    {
+        NameSlot,
+        StreamUrlSlot,
+        UrlSlot,
+        ImageUrlSlot,
+        DescriptionSlot,
+        FirstAltSlot,
+        TextCount = FirstAltSlot + TStationRecord::AltStreamCount
+    };
+
+    TStationColumns Columns;
+    std::array<QByteArrayView, TextCount> Texts{};
+    std::array<QByteArray, TextCount> Scratch; // the re-encoded texts that are not ASCII
+    int LanguageId = 0;
+    int CountryId = 0;
+    int CategoryId = 0;
+    int Id = 0;
 };
 
-// The stream addresses of the stations already stored: a station whose address is among them
-// is not imported again. Kept in memory, since a query per catalogue row cost more than the
-// insert itself.
-QSet<QString> StoredStreamUrls(TDataManager& db, const QString& table)
+// The rows of the open chunk, counted; they join the result only once the chunk is committed.
+struct TChunk
 {
-    QSet<QString> urls;
+    int Rows = 0;
+    int Inserted = 0;
+    int Skipped = 0;
+    QList<QByteArray> NewStreamUrls;
+};
+
+// The stream addresses of the stations already stored, as the import stores them: a station
+// whose address is among them is not imported again. Kept in memory, since a query per
+// catalogue row cost more than the insert itself.
+QSet<QByteArray> StoredStreamUrls(TDataManager& db, const QString& table)
+{
+    QSet<QByteArray> urls;
+    QByteArray scratch;
     for (TRowSet row = db.OpenQuery(QStringLiteral("SELECT stream_url FROM %1").arg(table)); !row.Eof();
          row.Next())
-        urls.insert(row.FieldStr(0));
+        urls.insert(StoredText(row.FieldUtf8(0), scratch).toByteArray());
     return urls;
 }
 
-// Writes the chunk's new stations. Every duplicate check runs before the chunk's first
-// insert, so it sees only rows written by earlier chunks (two rows of one chunk with the same
-// stream url both arrive, as they did when the inserts were joined into one script).
-void WriteChunk(TDataManager& db, EStationKind kind, QSet<QString>& storedUrls, TChunk& chunk)
+// Inserts the row unless its stream url was stored before this chunk: the check sees only rows
+// written by earlier chunks (two rows of one chunk with the same stream url both arrive, as they
+// did when the inserts were joined into one script).
+void CopyStation(const TStationCopy& station, const QSet<QByteArray>& storedUrls, TBulkInsert& insert,
+                 TChunk& chunk)
 {
-    QList<TStationRecord> fresh;
-    fresh.reserve(chunk.Rows.size());
-    for (TStationRecord& station : chunk.Rows) {
-        if (!storedUrls.contains(station.StreamUrl))
-            fresh.append(std::move(station));
+    ++chunk.Rows;
+    const QByteArrayView url = station.StreamUrl();
+    if (storedUrls.contains(QByteArray::fromRawData(url.data(), url.size()))) {
+        ++chunk.Skipped;
+        return;
     }
-    chunk.Inserted = int(fresh.size());
-    chunk.Skipped = int(chunk.Rows.size() - fresh.size());
-    if (kind == EStationKind::Radio)
-        db.InsertRadioStations(fresh);
-    else
-        db.InsertTVStations(fresh);
-    for (const TStationRecord& station : std::as_const(fresh))
-        storedUrls.insert(station.StreamUrl);
+    station.BindTo(insert);
+    insert.Run();
+    ++chunk.Inserted;
+    chunk.NewStreamUrls.append(url.toByteArray());
 }
 
-void CommitChunk(TDataManager& db, EStationKind kind, QSet<QString>& storedUrls, const char* key, int last,
-                 TChunk& chunk, TStationImportResult& result)
+void CommitChunk(TDataManager& db, QSet<QByteArray>& storedUrls, const char* key, int last, TChunk& chunk,
+                 TStationImportResult& result)
 {
-    WriteChunk(db, kind, storedUrls, chunk);
     db.SetConfigInt(QLatin1String(key), last);
     db.Commit();
-    if (!chunk.Rows.isEmpty())
+    if (chunk.Rows > 0)
         ++result.Commits;
-    result.Processed += int(chunk.Rows.size());
+    result.Processed += chunk.Rows;
     result.Inserted += chunk.Inserted;
     result.Skipped += chunk.Skipped;
+    for (QByteArray& url : chunk.NewStreamUrls)
+        storedUrls.insert(std::move(url));
     chunk = TChunk();
 }
 
@@ -139,41 +201,47 @@ TStationImportResult ImportStations(TDataManager& db, EStationKind kind, const T
 
     TStationImportResult result;
     bool windowOpen = false;
+    // Declared before the transaction's try: it ends after the commit or rollback.
+    std::optional<TCheckpointPause> checkpoints;
     try {
         db.BeginTransaction();
         // Without library.db the manager stays closed and its first statement raises.
-        TCustomDataManager library(nullptr, true, QStringLiteral("library"), folder);
+        TCustomDataManager library(nullptr, true, QStringLiteral("library"), folder,
+                                   TCustomDataManager::EThreads::OneThread);
         int last = db.GetConfigInt(QLatin1String(texts.Key), -1);
         const int total =
             library.ScalarInt(QStringLiteral("SELECT COUNT(1) FROM %1 WHERE id > ?").arg(table), {last});
         result.Total = std::max(total, 0);
         if (total > 0) {
+            checkpoints.emplace(db);
             if (progress) {
                 windowOpen = true;
                 progress->ShowWaitWindow(Translate(QLatin1String(texts.Title)),
                                          Translate(QLatin1String(texts.Message)));
                 progress->SetProgressMax(100);
             }
-            QSet<QString> storedUrls = StoredStreamUrls(db, table);
+            QSet<QByteArray> storedUrls = StoredStreamUrls(db, table);
+            storedUrls.reserve(storedUrls.size() + total);
+            TBulkInsert insert(db, kind == EStationKind::Radio ? TDataManager::RadioStationBulkInsertText()
+                                                               : TDataManager::TVStationBulkInsertText());
             TChunk chunk;
-            chunk.Rows.reserve(chunkSize);
             int count = 0;
             {
                 // The key only advances correctly over rows in ascending id.
                 TRowSet rows = library.OpenQuery(
                     QStringLiteral("SELECT * FROM %1 WHERE id > ? ORDER BY id").arg(table), {last});
-                std::optional<TStationColumns> columns;
+                std::optional<TStationCopy> station;
                 for (; !rows.Eof(); rows.Next()) {
-                    if (!columns)
-                        columns.emplace(rows);
-                    chunk.Rows.append(ReadStation(rows, *columns));
+                    if (!station)
+                        station.emplace(rows);
+                    station->Read(rows);
+                    CopyStation(*station, storedUrls, insert, chunk);
                     ++count;
                     if (progress)
                         progress->SetProgress(int(std::min<qint64>(100, qint64(count) * 100 / total)));
-                    last = rows.FieldInt(columns->Id);
+                    last = station->CatalogueId();
                     if (count % chunkSize == 0) {
-                        CommitChunk(db, kind, storedUrls, texts.Key, last, chunk, result);
-                        chunk.Rows.reserve(chunkSize);
+                        CommitChunk(db, storedUrls, texts.Key, last, chunk, result);
                         db.BeginTransaction();
                     }
                 }
@@ -182,7 +250,7 @@ TStationImportResult ImportStations(TDataManager& db, EStationKind kind, const T
                 windowOpen = false;
                 progress->CloseWaitWindow();
             }
-            CommitChunk(db, kind, storedUrls, texts.Key, last, chunk, result);
+            CommitChunk(db, storedUrls, texts.Key, last, chunk, result);
         } else {
             db.Commit();
         }

@@ -138,6 +138,11 @@ TEST_F(FB2DocumentTest, ConvertsContentMarkup)
         // Text and inline elements stay in document order; unknown elements keep their text only.
         {"<p>a <strong>b</strong> c <emphasis>d <emphasis>e</emphasis></emphasis> f</p>",
          "<p>a <b>b</b> c <em>d <em>e</em></em> f</p>"},
+        // Closing tags come back in order when several elements end at once, also around an
+        // unknown element that adds only its content.
+        {"<cite><p>a<emphasis>b<strong>c<x>d<emphasis>e</emphasis></x></strong></emphasis></p></cite><p>f</"
+         "p>",
+         "<cite><p>a<em>b<b>cd<em>e</em></b></em></p></cite><p>f</p>"},
         {"<cite><p>q</p><text-author>who</text-author></cite>",
          "<cite><p>q</p><p align=\"right\"><i>who</i></p></cite>"},
         {"<table><tr><td>1</td><td>2</td></tr></table>", "<table><tr><td>1</td><td>2</td></tr></table>"},

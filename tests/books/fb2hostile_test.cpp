@@ -240,6 +240,25 @@ TEST(FB2BinaryText, DecodesAsStandardBase64WithBlanksAndOptionalPadding)
             EXPECT_FALSE(broken);
         }
     }
+    // Longer texts in lines of any width, the groups of four cut anywhere.
+    for (const int length : {100, 101, 102}) {
+        QByteArray bytes;
+        for (int i = 0; i < length; ++i)
+            bytes.append(char(i * 31 + 7));
+        const QByteArray encoded = bytes.toBase64();
+        for (const int width : {1, 4, 7, 76}) {
+            SCOPED_TRACE(testing::Message() << length << " bytes in lines of " << width);
+            QByteArray lines;
+            for (qsizetype at = 0; at < encoded.size(); at += width)
+                lines += encoded.mid(at, width) + "\n";
+            bool broken = true;
+            EXPECT_EQ(fb2::DecodeBinaryText(lines, broken), bytes);
+            EXPECT_FALSE(broken);
+            lines.insert(lines.size() / 2, '*');
+            EXPECT_TRUE(fb2::DecodeBinaryText(lines, broken).isEmpty());
+            EXPECT_TRUE(broken);
+        }
+    }
     for (const char* text : {"@@@@", "AQID=AQID", "AQID====", "A", "AQ=D", "AQI*", "AQ=", "AQI==", "AQ-_",
                              "\xc3\xa9"
                              "AQI"}) {

@@ -179,6 +179,28 @@ TEST_F(StationImportTest, StoredStreamUrlsAreSkippedButAdvanceTheKey)
               "Added by the user");
 }
 
+// Automatic checkpoints wait while the chunks commit; afterwards they run again and the log
+// has been written into the database file and emptied, also after a failed import.
+TEST_F(StationImportTest, TheLogIsCheckpointedOnceTheImportEnds)
+{
+    WriteCatalogue(1234, 0);
+    const QString log = Home.Path() + "/ploxa.db-wal";
+    ASSERT_EQ(Db.ScalarStr("PRAGMA journal_mode"), "wal");
+    const int pagesPerCheckpoint = Db.ScalarInt("PRAGMA wal_autocheckpoint");
+    ASSERT_GT(pagesPerCheckpoint, 0);
+
+    TRecordingProgress failing;
+    failing.FailAtStep = 700;
+    EXPECT_TRUE(Import(EStationKind::Radio, &failing).Failed);
+    EXPECT_EQ(Db.ScalarInt("PRAGMA wal_autocheckpoint"), pagesPerCheckpoint);
+    EXPECT_EQ(QFileInfo(log).size(), 0);
+
+    EXPECT_FALSE(Import(EStationKind::Radio).Failed);
+    EXPECT_EQ(Db.ScalarInt("PRAGMA wal_autocheckpoint"), pagesPerCheckpoint);
+    EXPECT_EQ(QFileInfo(log).size(), 0);
+    EXPECT_EQ(Stations(), 1234);
+}
+
 TEST_F(StationImportTest, AnInterruptedImportKeepsCommittedChunksAndResumes)
 {
     WriteCatalogue(1234, 0);
@@ -228,6 +250,55 @@ TEST_F(StationImportTest, BadCataloguesImportNothing)
     EXPECT_EQ(Db.GetConfigInt("radio_import_id"), 0);
     EXPECT_EQ(Db.GetConfigInt("tv_import_id"), 0);
     EXPECT_FALSE(Db.InTransaction());
+}
+
+// Catalogue values of any type and encoding are stored as the text and numbers they read as:
+// NULL texts as empty text, numbers in text columns as their text, non-ASCII text intact,
+// bytes that are not UTF-8 as the replacement character, text in id columns as 0.
+TEST_F(StationImportTest, CatalogueValuesAreStoredAsTheTextAndNumbersTheyReadAs)
+{
+    WriteCatalogue(0, 0);
+    {
+        TCustomDataManager library(nullptr, true, "library", Catalogue.path());
+        library.Exec("INSERT INTO ploxa_radio_station (id, name, stream_url, url, image_url, description, "
+                     "language_id, country_id, category_id, stream_url2, stream_url10) VALUES "
+                     "(1, 'Радио Ñ 日本', 'http://ñ.example/ström', NULL, 42, X'41FF42C3', 'text', NULL, "
+                     "2.5, X'6100620063', '');"
+                     "INSERT INTO ploxa_radio_station (id, name, stream_url) VALUES "
+                     "(2, 'Stored as user station', 'http://ö.example/');"
+                     "INSERT INTO ploxa_radio_station (id, name, stream_url) VALUES (3, 'Empty', NULL)");
+    }
+    TStationRecord user;
+    user.Name = "User's";
+    user.StreamUrl = QString::fromUtf8("http://ö.example/");
+    Db.AddRadioStation(user);
+
+    const TStationImportResult result = Import(EStationKind::Radio);
+    ASSERT_FALSE(result.Failed) << result.Error.toStdString();
+    EXPECT_EQ(result.Inserted, 2);
+    EXPECT_EQ(result.Skipped, 1) << "a non-ASCII stream url already stored";
+
+    const auto stored = [&](const char* column, int catalogueId) {
+        const QString where = catalogueId == 1 ? "name LIKE 'Радио%'" : "name = 'Empty'";
+        return Db.ScalarStr(
+            QString("SELECT typeof(%1) || ':' || hex(%1) FROM ploxa_radio_station WHERE ").arg(column) +
+            where);
+    };
+    const auto hexText = [](const char* utf8) { return "text:" + QByteArray(utf8).toHex().toUpper(); };
+    EXPECT_EQ(stored("name", 1), hexText("Радио Ñ 日本"));
+    EXPECT_EQ(stored("stream_url", 1), hexText("http://ñ.example/ström"));
+    EXPECT_EQ(stored("url", 1), "text:");
+    EXPECT_EQ(stored("image_url", 1), hexText("42"));
+    EXPECT_EQ(stored("description", 1), hexText("A\xEF\xBF\xBD"
+                                                "B\xEF\xBF\xBD"));
+    EXPECT_EQ(stored("language_id", 1), "integer:" + QByteArray("0").toHex().toUpper());
+    EXPECT_EQ(stored("country_id", 1), "integer:" + QByteArray("0").toHex().toUpper());
+    EXPECT_EQ(stored("category_id", 1), "integer:" + QByteArray("2").toHex().toUpper());
+    EXPECT_EQ(stored("stream_url2", 1), "text:6100620063") << "embedded NUL bytes kept";
+    EXPECT_EQ(stored("stream_url10", 1), "text:");
+    EXPECT_EQ(stored("stream_url3", 1), "text:");
+    EXPECT_EQ(stored("stream_url", 3), "text:");
+    EXPECT_EQ(stored("icon_url", 3), "null:");
 }
 
 // The library.db that the build puts beside the executable.

@@ -68,6 +68,12 @@ bool TPloxaItemsList::EraseUnlocked(TPloxaCustomItem* item)
     if (index < 0)
         return false;
     List.removeAt(index);
+    EraseIndexesOf(item);
+    return true;
+}
+
+void TPloxaItemsList::EraseIndexesOf(TPloxaCustomItem* item)
+{
     if (IndexNames) {
         auto [first, last] = ByName.equal_range(JoinedName.take(item));
         for (auto it = first; it != last; ++it) {
@@ -79,7 +85,6 @@ bool TPloxaItemsList::EraseUnlocked(TPloxaCustomItem* item)
     }
     if (IndexIds && ByIdBuilt)
         EraseFromIdIndex(item);
-    return true;
 }
 
 bool TPloxaItemsList::EraseUnordered(TPloxaCustomItem* item)
@@ -116,6 +121,14 @@ void TPloxaItemsList::EraseFromIdIndex(TPloxaCustomItem* item)
     }
 }
 
+void TPloxaItemsList::AppendUnlocked(TPloxaCustomItem* item)
+{
+    if (Unordered)
+        item->UnorderedSlot = List.size();
+    List.append(item);
+    IndexUnlocked(item);
+}
+
 bool TPloxaItemsList::Add(TPloxaCustomItem* item)
 {
     if (!item)
@@ -124,11 +137,66 @@ bool TPloxaItemsList::Add(TPloxaCustomItem* item)
     IsSorted = false;
     if (RegisterWith(item) != ERegistration::Added)
         return false;
-    if (Unordered)
-        item->UnorderedSlot = List.size();
-    List.append(item);
-    IndexUnlocked(item);
+    AppendUnlocked(item);
     return true;
+}
+
+int TPloxaItemsList::AddMany(std::span<TPloxaCustomItem* const> items, std::vector<TPloxaCustomItem*>* refused)
+{
+    std::lock_guard guard(Mutex);
+    IsSorted = false;
+    // Room for all at once: growing item by item reallocates a short list again and again.
+    // Not so the hash indexes: a reserve per batch would rehash a big index for every batch,
+    // where their own growth doubles.
+    List.reserve(List.size() + qsizetype(items.size()));
+    int added = 0;
+    for (TPloxaCustomItem* item : items) {
+        if (!item)
+            continue;
+        switch (RegisterWith(item)) {
+        case ERegistration::Added:
+            AppendUnlocked(item);
+            ++added;
+            break;
+        case ERegistration::Refused:
+            if (refused)
+                refused->push_back(item);
+            break;
+        case ERegistration::AlreadyListed:
+            break;
+        }
+    }
+    return added;
+}
+
+void TPloxaItemsList::RemoveLiveItems()
+{
+    std::lock_guard guard(Mutex);
+    IsSorted = false;
+    qsizetype kept = 0;
+    for (qsizetype index = 0; index < List.size(); ++index) {
+        TPloxaCustomItem* item = List.at(index);
+        bool live = false;
+        {
+            std::lock_guard owner(item->OwnerLock);
+            auto& owners = item->Owners;
+            const auto it = std::find(owners.begin(), owners.end(), this);
+            // A dying item has already taken its owner list: it no longer names this list.
+            live = it != owners.end();
+            if (live)
+                owners.erase(it);
+        }
+        if (live) {
+            EraseIndexesOf(item);
+            if (Unordered)
+                item->UnorderedSlot = -1;
+            continue;
+        }
+        if (Unordered)
+            item->UnorderedSlot = kept;
+        List[kept++] = item;
+    }
+    List.resize(kept);
 }
 
 void TPloxaItemsList::Insert(int index, TPloxaCustomItem* item)

@@ -18,8 +18,10 @@
 
 #include <atomic>
 #include <mutex>
+#include <span>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 class TPloxaCustomItem;
 
@@ -44,6 +46,9 @@ public:
     // Appends the item unless it is present (true when appended); clears Sorted either way. An
     // item whose destructor has begun is not added (see TLoadPass).
     bool Add(TPloxaCustomItem* item);
+    // Add for many items under one lock round, in their order; returns how many were appended.
+    // When refused is given, the items whose destructor has begun are written there.
+    int AddMany(std::span<TPloxaCustomItem* const> items, std::vector<TPloxaCustomItem*>* refused = nullptr);
     // Moves the item to index (appends when index is past the end), adding it when absent.
     void Insert(int index, TPloxaCustomItem* item);
     // Clears Sorted and removes the item; an item not in the list is ignored.
@@ -75,6 +80,12 @@ public:
 
 private:
     friend class TPloxaCustomItem;
+    friend class TLoadPass;
+    // Appends an item registered with this list just now; the lock is held.
+    void AppendUnlocked(TPloxaCustomItem* item);
+    // Lets go of every item whose destructor has not begun, in one lock round; a dying item
+    // stays until its destructor takes it out (TLoadPass waits for that).
+    void RemoveLiveItems();
     // Called by a dying item's destructor: drops the item without touching its owner lock.
     void RemoveDestroyed(TPloxaCustomItem* item);
     // Enters a new member into the id and name indexes.
@@ -82,6 +93,8 @@ private:
     // Drops the item from the list and its indexes; false when it was not listed.
     bool EraseUnlocked(TPloxaCustomItem* item);
     bool EraseUnordered(TPloxaCustomItem* item);
+    // Drops the item from the id and name indexes only.
+    void EraseIndexesOf(TPloxaCustomItem* item);
     void EraseFromIdIndex(TPloxaCustomItem* item);
     enum class ERegistration
     {

@@ -196,6 +196,19 @@ int TRowSet::FieldInt(int column) const
     return AtEnd ? 0 : sqlite3_column_int(Statement, column);
 }
 
+double TRowSet::FieldFloat(int column) const
+{
+    return AtEnd ? 0.0 : sqlite3_column_double(Statement, column);
+}
+
+QByteArrayView TRowSet::FieldUtf8(int column) const
+{
+    if (AtEnd)
+        return {};
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(Statement, column));
+    return text ? QByteArrayView(text, sqlite3_column_bytes(Statement, column)) : QByteArrayView();
+}
+
 QString TRowSet::FieldStr(const char* name) const
 {
     return FieldStr(ColumnIndex(name));

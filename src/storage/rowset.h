@@ -5,6 +5,7 @@
 // on one thread at a time.
 #include "storage/statementcache.h"
 
+#include <QByteArrayView>
 #include <QString>
 
 #include <memory>
@@ -46,6 +47,9 @@ public:
     int ColumnIndex(const char* name) const;
     QString FieldStr(int column) const;
     int FieldInt(int column) const;
+    double FieldFloat(int column) const;
+    // The column's text as stored (UTF-8), without a copy; valid until Next. NULL reads as empty.
+    QByteArrayView FieldUtf8(int column) const;
 
 private:
     int FindColumn(const char* name) const; // -1 when absent

@@ -17,6 +17,7 @@
 #include <QString>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <span>
 #include <string_view>
@@ -96,6 +97,7 @@ private:
     // Drops the item from the id and name indexes only.
     void EraseIndexesOf(TPloxaCustomItem* item);
     void EraseFromIdIndex(TPloxaCustomItem* item);
+    void EraseFromNameIndex(TPloxaCustomItem* item);
     enum class ERegistration
     {
         Added,
@@ -119,10 +121,13 @@ private:
     // Built on the first FindById and kept up to date from then on: most lists (a view node's
     // files, a category's children) are never searched by id, and a node per member is the
     // dearest part of joining them.
-    mutable std::unordered_multimap<int, TPloxaCustomItem*> ById;
-    mutable bool ByIdBuilt = false;
-    // By the name each item had when it joined. Not a QMultiHash: finding the end of a key's
-    // items there walks the empty buckets that follow it.
+    // Both indexes are held by pointer: every item carries a list (its Children), and the
+    // item's size decides the allocator's path (a library file past about a kilobyte went
+    // the slow way of large blocks).
+    using TIdIndex = std::unordered_multimap<int, TPloxaCustomItem*>;
+    mutable std::unique_ptr<TIdIndex> ById;
+    // By name. Not a QMultiHash: finding the end of a key's items there walks the empty
+    // buckets that follow it.
     // Qt's seeded string hash costs several times the lookup itself; the names are the
     // library's own tags.
     struct TNameHash
@@ -133,8 +138,11 @@ private:
                 std::u16string_view(reinterpret_cast<const char16_t*>(name.constData()), size_t(name.size())));
         }
     };
-    std::unordered_multimap<QString, TPloxaCustomItem*, TNameHash> ByName;
-    QHash<const TPloxaCustomItem*, QString> JoinedName;
+    // Made with the first member of a list that indexes names. An item leaves it under its
+    // name; no table of the names items joined with: a QHash's first block alone is 4 kB, and
+    // every view node has such a list.
+    using TNameIndex = std::unordered_multimap<QString, TPloxaCustomItem*, TNameHash>;
+    std::unique_ptr<TNameIndex> Names;
     std::atomic<bool> IsSorted{false};
 };
 

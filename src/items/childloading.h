@@ -50,11 +50,7 @@ public:
         // Let go of the live items at once. An item whose destructor has begun no longer names
         // this list among its owners: it waits for the lock to leave by itself, and the list
         // must outlive that.
-        // Last first: the list finds each at its end, where a pass of thousands of items
-        // would otherwise search the whole list for every one.
-        const QList<TPloxaCustomItem*> items = Held.Items();
-        for (auto it = items.crbegin(); it != items.crend(); ++it)
-            Held.Remove(*it);
+        Held.RemoveLiveItems();
         Held.Unlock();
         while (Held.Count() > 0)
             std::this_thread::yield();
@@ -79,6 +75,12 @@ public:
     bool Hold(TPloxaCustomItem* item)
     {
         return Held.Add(item) || Held.Contains(item);
+    }
+
+    // Hold for many items in one lock round; the items being destroyed are written to refused.
+    void HoldMany(std::span<TPloxaCustomItem* const> items, std::vector<TPloxaCustomItem*>& refused)
+    {
+        Held.AddMany(items, &refused);
     }
 
     // FindOrLoad, then AddChildOnce: 1 when the item joined the children.

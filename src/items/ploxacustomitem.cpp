@@ -15,13 +15,17 @@ constexpr double IconRecheckDays = 3;
 constexpr int IconChecksBeforeStoring = 3;
 } // namespace
 
-TPloxaCustomItem::TPloxaCustomItem(EItemKind kind) : ItemKind(kind)
+TPloxaCustomItem::TPloxaCustomItem(EItemKind kind) : TPloxaCustomItem(kind, TJoinAllItemsLater{})
+{
+    if (ItemRegistry)
+        ItemRegistry->AllItems.Add(this);
+}
+
+TPloxaCustomItem::TPloxaCustomItem(EItemKind kind, TJoinAllItemsLater) : ItemKind(kind)
 {
     // A loaded item joins AllItems, its registry list and a parent's children at once; a
     // library file also joins up to nine view nodes.
     Owners.reserve(kind == EItemKind::MediaFile ? 12 : 4);
-    if (ItemRegistry)
-        ItemRegistry->AllItems.Add(this);
 }
 
 TPloxaCustomItem::~TPloxaCustomItem()

@@ -26,10 +26,18 @@
 class TDataManager;
 class TRowSet;
 
+// Picks the constructors that leave joining AllItems to the caller: a loader that builds many
+// items adds them there in one lock round (TPloxaItemsList::AddMany) before another list shows
+// them.
+struct TJoinAllItemsLater
+{
+};
+
 class TPloxaCustomItem
 {
 public:
     explicit TPloxaCustomItem(EItemKind kind = EItemKind::Custom);
+    TPloxaCustomItem(EItemKind kind, TJoinAllItemsLater);
     virtual ~TPloxaCustomItem();
     TPloxaCustomItem(const TPloxaCustomItem&) = delete;
     TPloxaCustomItem& operator=(const TPloxaCustomItem&) = delete;

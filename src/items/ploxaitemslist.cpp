@@ -12,9 +12,8 @@ TPloxaItemsList::~TPloxaItemsList()
     for (TPloxaCustomItem* item : std::as_const(List))
         UnregisterFrom(item);
     List.clear();
-    ById.clear();
-    ByName.clear();
-    JoinedName.clear();
+    ById.reset();
+    Names.reset();
 }
 
 TPloxaItemsList::ERegistration TPloxaItemsList::RegisterWith(TPloxaCustomItem* item)
@@ -51,11 +50,12 @@ void TPloxaItemsList::UnregisterFrom(TPloxaCustomItem* item)
 
 void TPloxaItemsList::IndexUnlocked(TPloxaCustomItem* item)
 {
-    if (IndexIds && ByIdBuilt)
-        ById.emplace(item->Id, item);
+    if (IndexIds && ById)
+        ById->emplace(item->Id, item);
     if (IndexNames) {
-        ByName.emplace(item->Name, item);
-        JoinedName.insert(item, item->Name);
+        if (!Names)
+            Names = std::make_unique<TNameIndex>();
+        Names->emplace(item->Name, item);
     }
 }
 
@@ -68,18 +68,16 @@ bool TPloxaItemsList::EraseUnlocked(TPloxaCustomItem* item)
     if (index < 0)
         return false;
     List.removeAt(index);
-    if (IndexNames) {
-        auto [first, last] = ByName.equal_range(JoinedName.take(item));
-        for (auto it = first; it != last; ++it) {
-            if (it->second == item) {
-                ByName.erase(it);
-                break;
-            }
-        }
-    }
-    if (IndexIds && ByIdBuilt)
-        EraseFromIdIndex(item);
+    EraseIndexesOf(item);
     return true;
+}
+
+void TPloxaItemsList::EraseIndexesOf(TPloxaCustomItem* item)
+{
+    if (IndexNames && Names)
+        EraseFromNameIndex(item);
+    if (IndexIds && ById)
+        EraseFromIdIndex(item);
 }
 
 bool TPloxaItemsList::EraseUnordered(TPloxaCustomItem* item)
@@ -93,27 +91,53 @@ bool TPloxaItemsList::EraseUnordered(TPloxaCustomItem* item)
         last->UnorderedSlot = index;
     }
     item->UnorderedSlot = -1;
-    if (IndexIds && ByIdBuilt)
+    if (IndexIds && ById)
         EraseFromIdIndex(item);
     return true;
 }
 
-void TPloxaItemsList::EraseFromIdIndex(TPloxaCustomItem* item)
+void TPloxaItemsList::EraseFromNameIndex(TPloxaCustomItem* item)
 {
-    auto [first, last] = ById.equal_range(item->Id);
+    auto [first, last] = Names->equal_range(item->Name);
     for (auto it = first; it != last; ++it) {
         if (it->second == item) {
-            ById.erase(it);
+            Names->erase(it);
+            return;
+        }
+    }
+    // Its name changed while it was listed: find the entry by the item itself.
+    for (auto it = Names->begin(); it != Names->end(); ++it) {
+        if (it->second == item) {
+            Names->erase(it);
+            return;
+        }
+    }
+}
+
+void TPloxaItemsList::EraseFromIdIndex(TPloxaCustomItem* item)
+{
+    auto [first, last] = ById->equal_range(item->Id);
+    for (auto it = first; it != last; ++it) {
+        if (it->second == item) {
+            ById->erase(it);
             return;
         }
     }
     // Its id changed while it was listed: find the entry by the item itself.
-    for (auto it = ById.begin(); it != ById.end(); ++it) {
+    for (auto it = ById->begin(); it != ById->end(); ++it) {
         if (it->second == item) {
-            ById.erase(it);
+            ById->erase(it);
             return;
         }
     }
+}
+
+void TPloxaItemsList::AppendUnlocked(TPloxaCustomItem* item)
+{
+    if (Unordered)
+        item->UnorderedSlot = List.size();
+    List.append(item);
+    IndexUnlocked(item);
 }
 
 bool TPloxaItemsList::Add(TPloxaCustomItem* item)
@@ -124,11 +148,66 @@ bool TPloxaItemsList::Add(TPloxaCustomItem* item)
     IsSorted = false;
     if (RegisterWith(item) != ERegistration::Added)
         return false;
-    if (Unordered)
-        item->UnorderedSlot = List.size();
-    List.append(item);
-    IndexUnlocked(item);
+    AppendUnlocked(item);
     return true;
+}
+
+int TPloxaItemsList::AddMany(std::span<TPloxaCustomItem* const> items, std::vector<TPloxaCustomItem*>* refused)
+{
+    std::lock_guard guard(Mutex);
+    IsSorted = false;
+    // Room for all at once: growing item by item reallocates a short list again and again.
+    // Not so the hash indexes: a reserve per batch would rehash a big index for every batch,
+    // where their own growth doubles.
+    List.reserve(List.size() + qsizetype(items.size()));
+    int added = 0;
+    for (TPloxaCustomItem* item : items) {
+        if (!item)
+            continue;
+        switch (RegisterWith(item)) {
+        case ERegistration::Added:
+            AppendUnlocked(item);
+            ++added;
+            break;
+        case ERegistration::Refused:
+            if (refused)
+                refused->push_back(item);
+            break;
+        case ERegistration::AlreadyListed:
+            break;
+        }
+    }
+    return added;
+}
+
+void TPloxaItemsList::RemoveLiveItems()
+{
+    std::lock_guard guard(Mutex);
+    IsSorted = false;
+    qsizetype kept = 0;
+    for (qsizetype index = 0; index < List.size(); ++index) {
+        TPloxaCustomItem* item = List.at(index);
+        bool live = false;
+        {
+            std::lock_guard owner(item->OwnerLock);
+            auto& owners = item->Owners;
+            const auto it = std::find(owners.begin(), owners.end(), this);
+            // A dying item has already taken its owner list: it no longer names this list.
+            live = it != owners.end();
+            if (live)
+                owners.erase(it);
+        }
+        if (live) {
+            EraseIndexesOf(item);
+            if (Unordered)
+                item->UnorderedSlot = -1;
+            continue;
+        }
+        if (Unordered)
+            item->UnorderedSlot = kept;
+        List[kept++] = item;
+    }
+    List.resize(kept);
 }
 
 void TPloxaItemsList::Insert(int index, TPloxaCustomItem* item)
@@ -191,23 +270,23 @@ void TPloxaItemsList::FreeAll()
 
 void TPloxaItemsList::BuildIdIndex() const
 {
-    ById.reserve(size_t(List.size()));
+    ById = std::make_unique<TIdIndex>();
+    ById->reserve(size_t(List.size()));
     for (TPloxaCustomItem* item : List)
-        ById.emplace(item->Id, item);
-    ByIdBuilt = true;
+        ById->emplace(item->Id, item);
 }
 
 TPloxaCustomItem* TPloxaItemsList::FindById(int id) const
 {
     std::lock_guard guard(Mutex);
     if (IndexIds) {
-        if (!ByIdBuilt)
+        if (!ById)
             BuildIdIndex();
-        const auto matches = ById.count(id);
+        const auto matches = ById->count(id);
         if (matches == 0)
             return nullptr;
         if (matches == 1) {
-            TPloxaCustomItem* item = ById.find(id)->second;
+            TPloxaCustomItem* item = ById->find(id)->second;
             return item->Id == id ? item : nullptr;
         }
     }
@@ -222,10 +301,12 @@ TPloxaCustomItem* TPloxaItemsList::FindByName(const QString& name) const
 {
     std::lock_guard guard(Mutex);
     if (IndexNames) {
+        if (!Names)
+            return nullptr;
         TPloxaCustomItem* first = nullptr;
         qsizetype firstIndex = -1;
         // The items of this key only: walking on to the next key would compare names again.
-        const auto [begin, end] = ByName.equal_range(name);
+        const auto [begin, end] = Names->equal_range(name);
         for (auto it = begin; it != end; ++it) {
             TPloxaCustomItem* candidate = it->second;
             if (candidate->Name != name)

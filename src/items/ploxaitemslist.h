@@ -17,9 +17,12 @@
 #include <QString>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
+#include <span>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 class TPloxaCustomItem;
 
@@ -44,6 +47,9 @@ public:
     // Appends the item unless it is present (true when appended); clears Sorted either way. An
     // item whose destructor has begun is not added (see TLoadPass).
     bool Add(TPloxaCustomItem* item);
+    // Add for many items under one lock round, in their order; returns how many were appended.
+    // When refused is given, the items whose destructor has begun are written there.
+    int AddMany(std::span<TPloxaCustomItem* const> items, std::vector<TPloxaCustomItem*>* refused = nullptr);
     // Moves the item to index (appends when index is past the end), adding it when absent.
     void Insert(int index, TPloxaCustomItem* item);
     // Clears Sorted and removes the item; an item not in the list is ignored.
@@ -75,6 +81,12 @@ public:
 
 private:
     friend class TPloxaCustomItem;
+    friend class TLoadPass;
+    // Appends an item registered with this list just now; the lock is held.
+    void AppendUnlocked(TPloxaCustomItem* item);
+    // Lets go of every item whose destructor has not begun, in one lock round; a dying item
+    // stays until its destructor takes it out (TLoadPass waits for that).
+    void RemoveLiveItems();
     // Called by a dying item's destructor: drops the item without touching its owner lock.
     void RemoveDestroyed(TPloxaCustomItem* item);
     // Enters a new member into the id and name indexes.
@@ -82,7 +94,10 @@ private:
     // Drops the item from the list and its indexes; false when it was not listed.
     bool EraseUnlocked(TPloxaCustomItem* item);
     bool EraseUnordered(TPloxaCustomItem* item);
+    // Drops the item from the id and name indexes only.
+    void EraseIndexesOf(TPloxaCustomItem* item);
     void EraseFromIdIndex(TPloxaCustomItem* item);
+    void EraseFromNameIndex(TPloxaCustomItem* item);
     enum class ERegistration
     {
         Added,
@@ -106,10 +121,13 @@ private:
     // Built on the first FindById and kept up to date from then on: most lists (a view node's
     // files, a category's children) are never searched by id, and a node per member is the
     // dearest part of joining them.
-    mutable std::unordered_multimap<int, TPloxaCustomItem*> ById;
-    mutable bool ByIdBuilt = false;
-    // By the name each item had when it joined. Not a QMultiHash: finding the end of a key's
-    // items there walks the empty buckets that follow it.
+    // Both indexes are held by pointer: every item carries a list (its Children), and the
+    // item's size decides the allocator's path (a library file past about a kilobyte went
+    // the slow way of large blocks).
+    using TIdIndex = std::unordered_multimap<int, TPloxaCustomItem*>;
+    mutable std::unique_ptr<TIdIndex> ById;
+    // By name. Not a QMultiHash: finding the end of a key's items there walks the empty
+    // buckets that follow it.
     // Qt's seeded string hash costs several times the lookup itself; the names are the
     // library's own tags.
     struct TNameHash
@@ -120,8 +138,11 @@ private:
                 std::u16string_view(reinterpret_cast<const char16_t*>(name.constData()), size_t(name.size())));
         }
     };
-    std::unordered_multimap<QString, TPloxaCustomItem*, TNameHash> ByName;
-    QHash<const TPloxaCustomItem*, QString> JoinedName;
+    // Made with the first member of a list that indexes names. An item leaves it under its
+    // name; no table of the names items joined with: a QHash's first block alone is 4 kB, and
+    // every view node has such a list.
+    using TNameIndex = std::unordered_multimap<QString, TPloxaCustomItem*, TNameHash>;
+    std::unique_ptr<TNameIndex> Names;
     std::atomic<bool> IsSorted{false};
 };
 

@@ -4,6 +4,7 @@
 #include "items/ploxamediafolder.h"
 #include "items/ploxaobjects.h"
 #include "storage/datamanager.h"
+#include "storage/rowset.h"
 #include "util/cachefiles.h"
 
 #include <QFileInfo>
@@ -47,73 +48,110 @@ QString TPloxaMediaFile::GetCaption() const
     return caption.trimmed();
 }
 
+TMediaFileRowColumns::TMediaFileRowColumns(const TRowSet& row)
+    : Id(row.ColumnIndex("id")), Name(row.ColumnIndex("name")), Title(row.ColumnIndex("title")),
+      Artist(row.ColumnIndex("artist_name")), Album(row.ColumnIndex("album_name")),
+      Year(row.ColumnIndex("year_name")), Comment(row.ColumnIndex("comment")), Track(row.ColumnIndex("track")),
+      Genre(row.ColumnIndex("genre_id")), Folder(row.ColumnIndex("folder_id")),
+      CoverSearchDate(row.ColumnIndex("cover_image_last_search")), Lyrics(row.ColumnIndex("song_text")),
+      LyricsSearchDate(row.ColumnIndex("song_text_last_search"))
+{
+}
+
+TMediaFileTags TMediaFileTags::Read(const TRowSet& row, const TMediaFileRowColumns& columns)
+{
+    TMediaFileTags tags;
+    tags.Artist = row.FieldStr(columns.Artist);
+    tags.Album = row.FieldStr(columns.Album);
+    QString year = row.FieldStr(columns.Year);
+    if (year.size() == 4)
+        tags.Year = std::move(year);
+    tags.Genre = row.FieldInt(columns.Genre);
+    return tags;
+}
+
 void TPloxaMediaFile::LoadFromRow(const TRowSet& row)
 {
-    TPloxaMediaItem::LoadFromRow(row);
-    FileName = row.FieldStr("name");
-    Name = row.FieldStr("title");
-    Artist = row.FieldStr("artist_name");
-    Album = row.FieldStr("album_name");
-    const QString year = row.FieldStr("year_name");
-    Year = year.size() == 4 ? year : QString();
-    Comment = row.FieldStr("comment");
-    Track = row.FieldInt("track");
-    Genre = row.FieldInt("genre_id");
-    FolderId = row.FieldInt("folder_id");
-    CoverSearchDate = row.FieldFloat("cover_image_last_search");
-    Lyrics = row.FieldStr("song_text");
-    LyricsSearchDate = row.FieldFloat("song_text_last_search");
+    const TMediaFileRowColumns columns(row);
+    LoadColumns(row, columns, row.FieldStr(columns.Name), TMediaFileTags::Read(row, columns));
     BuildViews();
+}
+
+void TPloxaMediaFile::LoadColumns(const TRowSet& row, const TMediaFileRowColumns& columns,
+                                  const QString& fileName, const TMediaFileTags& tags)
+{
+    TPloxaMediaItem::LoadFromRow(row);
+    FileName = fileName;
+    Name = row.FieldStr(columns.Title);
+    Artist = tags.Artist;
+    Album = tags.Album;
+    Year = tags.Year;
+    Comment = row.FieldStr(columns.Comment);
+    Track = row.FieldInt(columns.Track);
+    Genre = tags.Genre;
+    FolderId = row.FieldInt(columns.Folder);
+    CoverSearchDate = row.FieldFloat(columns.CoverSearchDate);
+    Lyrics = row.FieldStr(columns.Lyrics);
+    LyricsSearchDate = row.FieldFloat(columns.LyricsSearchDate);
+}
+
+TMediaViewNodes TPloxaMediaFile::FindOrCreateViewNodes(const TMediaFileTags& tags)
+{
+    TPloxaObjects& registry = RequireRegistry();
+    TMediaViewNodes nodes;
+    if (!tags.Year.isEmpty()) {
+        nodes.Year = NodeNamed<TPloxaMediaYear>(registry.YearList, tags.Year, 0, nullptr);
+        if (!tags.Artist.isEmpty()) {
+            nodes.YearArtist = NodeNamed<TPloxaMediaArtist>(nodes.Year->SubFolders, tags.Artist, 1, nodes.Year);
+            if (!tags.Album.isEmpty())
+                nodes.YearAlbum =
+                    NodeNamed<TPloxaMediaAlbum>(nodes.YearArtist->SubFolders, tags.Album, 2, nodes.YearArtist);
+        }
+    }
+
+    if (!tags.Artist.isEmpty()) {
+        nodes.Artist = NodeNamed<TPloxaMediaArtist>(registry.ArtistList, tags.Artist, 0, nullptr);
+        if (!tags.Album.isEmpty())
+            nodes.ArtistAlbum = NodeNamed<TPloxaMediaAlbum>(nodes.Artist->SubFolders, tags.Album, 1, nodes.Artist);
+    }
+
+    nodes.Genre = static_cast<TPloxaCustomMediaFolder*>(registry.GenreList.FindById(tags.Genre));
+    if (!nodes.Genre) {
+        auto* genre = new TPloxaMediaGenre();
+        genre->Id = tags.Genre;
+        genre->Name = registry.DataManager().MediaGenreName(tags.Genre);
+        registry.GenreList.Add(genre);
+        nodes.Genre = genre;
+    }
+    if (!tags.Artist.isEmpty()) {
+        nodes.GenreArtist = NodeNamed<TPloxaMediaArtist>(nodes.Genre->SubFolders, tags.Artist, 1, nodes.Genre);
+        if (!tags.Album.isEmpty())
+            nodes.GenreAlbum =
+                NodeNamed<TPloxaMediaAlbum>(nodes.GenreArtist->SubFolders, tags.Album, 2, nodes.GenreArtist);
+    }
+    return nodes;
+}
+
+void TPloxaMediaFile::SetViewNodes(const TMediaViewNodes& nodes)
+{
+    YearNode = nodes.Year;
+    YearArtistNode = nodes.YearArtist;
+    YearAlbumNode = nodes.YearAlbum;
+    ArtistNode = nodes.Artist;
+    ArtistAlbumNode = nodes.ArtistAlbum;
+    GenreNode = nodes.Genre;
+    GenreArtistNode = nodes.GenreArtist;
+    GenreAlbumNode = nodes.GenreAlbum;
 }
 
 void TPloxaMediaFile::BuildViews()
 {
-    TPloxaObjects& registry = RequireRegistry();
-    std::lock_guard views(registry.ViewsLock());
-    YearNode = YearArtistNode = YearAlbumNode = nullptr;
-    ArtistNode = ArtistAlbumNode = nullptr;
-    GenreNode = GenreArtistNode = GenreAlbumNode = nullptr;
-
-    if (!Year.isEmpty()) {
-        YearNode = NodeNamed<TPloxaMediaYear>(registry.YearList, Year, 0, nullptr);
-        YearNode->Children.Add(this);
-        if (!Artist.isEmpty()) {
-            YearArtistNode = NodeNamed<TPloxaMediaArtist>(YearNode->SubFolders, Artist, 1, YearNode);
-            YearArtistNode->Children.Add(this);
-            if (!Album.isEmpty()) {
-                YearAlbumNode =
-                    NodeNamed<TPloxaMediaAlbum>(YearArtistNode->SubFolders, Album, 2, YearArtistNode);
-                YearAlbumNode->Children.Add(this);
-            }
-        }
-    }
-
-    if (!Artist.isEmpty()) {
-        ArtistNode = NodeNamed<TPloxaMediaArtist>(registry.ArtistList, Artist, 0, nullptr);
-        ArtistNode->Children.Add(this);
-        if (!Album.isEmpty()) {
-            ArtistAlbumNode = NodeNamed<TPloxaMediaAlbum>(ArtistNode->SubFolders, Album, 1, ArtistNode);
-            ArtistAlbumNode->Children.Add(this);
-        }
-    }
-
-    GenreNode = static_cast<TPloxaCustomMediaFolder*>(registry.GenreList.FindById(Genre));
-    if (!GenreNode) {
-        auto* genre = new TPloxaMediaGenre();
-        genre->Id = Genre;
-        genre->Name = registry.DataManager().MediaGenreName(Genre);
-        registry.GenreList.Add(genre);
-        GenreNode = genre;
-    }
-    GenreNode->Children.Add(this);
-    if (!Artist.isEmpty()) {
-        GenreArtistNode = NodeNamed<TPloxaMediaArtist>(GenreNode->SubFolders, Artist, 1, GenreNode);
-        GenreArtistNode->Children.Add(this);
-        if (!Album.isEmpty()) {
-            GenreAlbumNode =
-                NodeNamed<TPloxaMediaAlbum>(GenreArtistNode->SubFolders, Album, 2, GenreArtistNode);
-            GenreAlbumNode->Children.Add(this);
-        }
+    std::lock_guard views(RequireRegistry().ViewsLock());
+    const TMediaViewNodes nodes = FindOrCreateViewNodes({Artist, Album, Year, Genre});
+    SetViewNodes(nodes);
+    for (TPloxaCustomMediaFolder* node : nodes.All()) {
+        if (node)
+            node->Children.Add(this);
     }
 }
 

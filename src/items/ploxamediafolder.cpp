@@ -1,6 +1,6 @@
 #include "items/ploxamediafolder.h"
 
-#include "items/childloading.h"
+#include "items/mediafilebatch.h"
 #include "items/ploxamediafile.h"
 #include "items/ploxaobjects.h"
 #include "storage/datamanager.h"
@@ -49,7 +49,7 @@ int TPloxaMediaFolder::LoadChildren(int)
     const bool treePresent = TreeIsPresent();
     // One listing of the folder answers for its own files: a stat per file costs more than
     // building the item when thousands load at start.
-    QSet<QString> present;
+    TEntryNameSet present;
     QString folder = FolderPath;
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
@@ -57,19 +57,22 @@ int TPloxaMediaFolder::LoadChildren(int)
     const auto exists = [&](const QString& path) {
         const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
         if (listed && slash + 1 == folder.size() && path.startsWith(folder))
-            return present.contains(path.mid(slash + 1));
+            return present.contains(QStringView(path).sliced(slash + 1));
         return NativePathExists(path);
     };
     QList<TSqlParams> vanished;
-    TLoadPass pass;
+    // A folder's files join their lists in one go: thousands load per folder at start.
+    TMediaFileBatch files(registry);
     for (TRowSet row = db.OpenQuery(
              QStringLiteral("SELECT fil.*  FROM ploxa_media_file fil WHERE fil.folder_id = ?"), {Id});
          !row.Eof(); row.Next()) {
-        if (exists(row.FieldStr("name")))
-            count += pass.LoadChild<TPloxaMediaFile>(registry.MediaFileList, row, Children);
+        const QString name = files.FileNameOf(row);
+        if (exists(name))
+            files.Take(row, name);
         else if (treePresent)
-            vanished.append(TSqlParams{row.FieldInt("id")});
+            vanished.append(TSqlParams{files.IdOf(row)});
     }
+    count = files.AddTo(Children);
     // Rows of files gone from disk leave in one pass once the folder's rows are read.
     db.ExecForEach(QStringLiteral("DELETE FROM ploxa_media_file WHERE id = ?"), vanished);
     VanishedFilesRemoved += int(vanished.size());

@@ -13,6 +13,7 @@ class TPloxaMediaItem : public TPloxaCustomItem
 {
 public:
     explicit TPloxaMediaItem(EItemKind kind = EItemKind::MediaItem) : TPloxaCustomItem(kind) {}
+    TPloxaMediaItem(EItemKind kind, TJoinAllItemsLater later) : TPloxaCustomItem(kind, later) {}
 
     // The position saved in the ".pos" file (0 when missing or unreadable); read once.
     qint64 GetPlayPosition() const;

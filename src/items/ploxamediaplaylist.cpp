@@ -1,6 +1,6 @@
 #include "items/ploxamediaplaylist.h"
 
-#include "items/childloading.h"
+#include "items/mediafilebatch.h"
 #include "items/ploxamediafile.h"
 #include "items/ploxaobjects.h"
 #include "storage/datamanager.h"
@@ -17,12 +17,13 @@ void TPloxaMediaPlayList::LoadFromRow(const TRowSet& row)
 int TPloxaMediaPlayList::LoadChildren(int)
 {
     TPloxaObjects& registry = RequireRegistry();
-    int count = 0;
-    TLoadPass pass;
+    TMediaFileBatch files(registry);
     for (TRowSet row = ReadPlaylistFileRows(registry.DataManager(), Id); !row.Eof(); row.Next()) {
-        if (QFileInfo::exists(row.FieldStr("name")))
-            count += pass.LoadChild<TPloxaMediaFile>(registry.MediaFileList, row, Children);
+        const QString name = files.FileNameOf(row);
+        if (QFileInfo::exists(name))
+            files.Take(row, name);
     }
+    const int count = files.AddTo(Children);
     LoadState = 2;
     return count;
 }

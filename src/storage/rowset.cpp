@@ -204,6 +204,11 @@ int TRowSet::FieldInt(int column) const
     return AtEnd ? 0 : sqlite3_column_int(Statement, column);
 }
 
+double TRowSet::FieldFloat(int column) const
+{
+    return AtEnd ? 0.0 : sqlite3_column_double(Statement, column);
+}
+
 QString TRowSet::FieldStr(const char* name) const
 {
     return FieldStr(ColumnIndex(name));

@@ -47,6 +47,7 @@ public:
     int ColumnIndex(const char* name) const;
     QString FieldStr(int column) const;
     int FieldInt(int column) const;
+    double FieldFloat(int column) const;
     // The column's text as SQLite holds it (numbers as their text, NULL as empty), without a
     // copy: valid until Next or the row set's end. Not checked to be UTF-8.
     QByteArrayView FieldUtf8(int column) const;

@@ -19,13 +19,14 @@ struct TCloseDir
 
 // Calls visit with each entry's name but "." and ".." until it returns false; false when the
 // folder cannot be opened.
-bool ForEachEntry(const QString& path, const std::function<bool(const QByteArray&)>& visit)
+bool ForEachEntry(const QString& path, const std::function<bool(QByteArrayView)>& visit)
 {
     std::unique_ptr<DIR, TCloseDir> dir(::opendir(NativeFilePath(path).constData()));
     if (!dir)
         return false;
     while (const dirent* entry = ::readdir(dir.get())) {
-        const QByteArray name(entry->d_name);
+        // A view of the entry's own buffer: folders of thousands of files are listed at start.
+        const QByteArrayView name(entry->d_name);
         if (name != "." && name != ".." && !visit(name))
             break;
     }
@@ -77,18 +78,23 @@ bool NativePathExists(const QString& path)
 bool NativeFolderHasEntries(const QString& path)
 {
     bool any = false;
-    ForEachEntry(path, [&](const QByteArray&) {
+    ForEachEntry(path, [&](QByteArrayView) {
         any = true;
         return false;
     });
     return any;
 }
 
-bool NativeFolderEntryNames(const QString& path, QSet<QString>& names)
+bool NativeFolderEntryNames(const QString& path, TEntryNameSet& names)
 {
     names.clear();
-    return ForEachEntry(path, [&](const QByteArray& name) {
-        names.insert(NativeNameText(name));
+    return ForEachEntry(path, [&](QByteArrayView name) {
+        // Valid UTF-8 without a byte order mark decodes as NativeNameText does, without
+        // setting up a decoder per name.
+        if (name.isValidUtf8() && !name.startsWith("\xEF\xBB\xBF"))
+            names.insert(QString::fromUtf8(name));
+        else
+            names.insert(NativeNameText(name.toByteArray()));
         return true;
     });
 }

@@ -218,3 +218,37 @@ TEST_F(DeletionRaceTest, ALoadPassKeepsWhatItFoundAliveUntilItEnds)
     EXPECT_EQ(children.Count(), 0);
     EXPECT_EQ(Registry->RadioStationList.FindById(StationId), nullptr);
 }
+
+TEST_F(DeletionRaceTest, NoBatchAcceptsAnItemWhoseDestructorHasBegun)
+{
+    TPloxaItemsList children;
+    TPloxaRadioStation other;
+    std::thread deleter;
+    {
+        TItemsListLock registry(Registry->RadioStationList);
+        deleter = DeleteWhileHeld();
+        std::vector<TPloxaCustomItem*> refused;
+        const std::vector<TPloxaCustomItem*> batch{&other, Station};
+        EXPECT_EQ(children.AddMany(batch, &refused), 1);
+        EXPECT_EQ(refused, std::vector<TPloxaCustomItem*>{Station});
+        EXPECT_EQ(children.Count(), 1);
+    }
+    deleter.join();
+    EXPECT_EQ(children.Snapshot(), QList<TPloxaCustomItem*>{&other});
+}
+
+// The pass lets go of its live items at its end, while one it holds is being destroyed.
+TEST_F(DeletionRaceTest, ALoadPassReleasesItsLiveItemsAndWaitsForTheDyingOne)
+{
+    TPloxaRadioStation survivor;
+    std::thread deleter;
+    {
+        TLoadPass pass;
+        ASSERT_EQ(pass.FindOrLoad<TPloxaRadioStation>(Registry->RadioStationList, StationRow()), Station);
+        ASSERT_TRUE(pass.Hold(&survivor));
+        deleter = DeleteWhileHeld();
+    }
+    deleter.join();
+    EXPECT_EQ(survivor.OwnerLists().size(), 1u) << "only AllItems is left";
+    EXPECT_EQ(Registry->RadioStationList.FindById(StationId), nullptr);
+}

@@ -197,3 +197,52 @@ TEST_F(ItemsListTest, AllItemsKeepsEveryOtherItemWhateverOrderTheyLeaveIn)
         delete item;
     EXPECT_EQ(Registry->AllItems.Count(), 0);
 }
+
+TEST_F(ItemsListTest, AddManyAppendsInOrderSkipsWhatIsThereAndKeepsTheIndexes)
+{
+    TPloxaItemsList list(true, true);
+    TPloxaCustomItem* a = NewItem(1, "a");
+    TPloxaCustomItem* b = NewItem(2, "b");
+    TPloxaCustomItem* c = NewItem(3, "c");
+    TPloxaCustomItem* d = NewItem(4, "d");
+    list.Add(a);
+    EXPECT_EQ(list.FindById(1), a); // the id index exists before the batch
+    list.Sort();
+    const std::vector<TPloxaCustomItem*> batch{c, a, nullptr, b, c, d};
+    EXPECT_EQ(list.AddMany(batch), 3);
+    EXPECT_EQ(Names(list), QStringList({"a", "c", "b", "d"}));
+    EXPECT_FALSE(list.Sorted());
+    EXPECT_EQ(list.FindById(4), d);
+    EXPECT_EQ(list.FindByName("c"), c);
+    EXPECT_EQ(c->OwnerLists().back(), &list);
+    delete c;
+    EXPECT_EQ(Names(list), QStringList({"a", "b", "d"}));
+    EXPECT_EQ(list.FindByName("c"), nullptr);
+    EXPECT_EQ(list.AddMany({}), 0);
+}
+
+// AllItems keeps each item's place itself: a batch must give every item its slot.
+TEST_F(ItemsListTest, AddManyToAllItemsKeepsRemovalsExact)
+{
+    TPloxaItemsList& all = Registry->AllItems;
+    const int before = all.Count();
+    std::vector<TPloxaCustomItem*> items;
+    for (int i = 0; i < 5; ++i) {
+        items.push_back(new TPloxaCustomItem(EItemKind::Custom, TJoinAllItemsLater{}));
+        items.back()->Name = QString::number(i);
+    }
+    EXPECT_EQ(all.Count(), before);
+    EXPECT_EQ(all.AddMany(items), 5);
+    delete items[1];
+    all.Remove(items[3]);
+    EXPECT_EQ(all.Count(), before + 3);
+    for (int i : {0, 2, 4})
+        EXPECT_TRUE(all.Contains(items[size_t(i)]));
+    delete items[4];
+    delete items[0];
+    EXPECT_EQ(all.Count(), before + 1);
+    EXPECT_EQ(all.GetAt(before), items[2]);
+    delete items[2];
+    delete items[3];
+    EXPECT_EQ(all.Count(), before);
+}

@@ -3,10 +3,13 @@
 #include "qtprinters.h"
 #include "util/fileerror.h"
 #include "util/fileutils.h"
+#include "util/nativepath.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
@@ -200,4 +203,27 @@ TEST_F(FilesTest, SpecialFolderIsCreated)
     EXPECT_TRUE(QFileInfo(folder).isDir());
 }
 
+} // namespace
+
+namespace {
+// A folder's names as listed in one pass read as NativeNameText reads each one: plain, UTF-8,
+// with a byte order mark in front, and in the legacy code page.
+TEST(NativeFolderListing, NamesReadAsEachNameAlone)
+{
+    QTemporaryDir dir;
+    const QList<QByteArray> raw{"plain.mp3", "Bj\xC3\xB6rk.mp3", "\xEF\xBB\xBF" "bom.mp3", "caf\xE9.mp3"};
+    TEntryNameSet expected;
+    for (const QByteArray& name : raw) {
+        const QByteArray path = QFile::encodeName(dir.path()) + '/' + name;
+        QFile file;
+        ASSERT_TRUE(file.open(::fopen(path.constData(), "w"), QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+        expected.insert(NativeNameText(name));
+    }
+    TEntryNameSet names;
+    ASSERT_TRUE(NativeFolderEntryNames(dir.path(), names));
+    EXPECT_EQ(names, expected);
+    EXPECT_TRUE(names.contains(QStringView(u"Bj\u00F6rk.mp3")));
+    EXPECT_FALSE(names.contains(QStringView(u"bj\u00F6rk.mp3")));
+    EXPECT_FALSE(NativeFolderEntryNames(dir.path() + "/missing", names));
+}
 } // namespace

@@ -279,7 +279,9 @@ TEST_F(MediaPlayerThreadTest, StationsResolveEachPlaylistKindAndShowTitles)
             EXPECT_EQ(station.Song, QString("Second Song"));
             EXPECT_EQ(station.StreamBitrate, QString("128")) << "a song change keeps the bitrate";
         }
-        EXPECT_TRUE(Host.SongsSeen().contains("Loopback - Band Two - Second Song"));
+        // The host hears of the song just after the station shows it.
+        EXPECT_TRUE(
+            WaitFor([&] { return Host.SongsSeen().contains("Loopback - Band Two - Second Song"); }, 30000));
         EXPECT_GT(Host.Listeners, 0);
         Host.StopPlayback(false);
     }
@@ -480,7 +482,8 @@ TEST_F(MediaPlayerThreadTest, HlsStationsPlayWithTheirTitlesAndBitrate)
         }
         if (!test.Title.isEmpty()) {
             ASSERT_TRUE(WaitFor([&] { return Title(station) == test.Title; }, 30000));
-            EXPECT_TRUE(Host.SongsSeen().contains("Loopback - " + test.Title));
+            EXPECT_TRUE(
+                WaitFor([&] { return Host.SongsSeen().contains("Loopback - " + test.Title); }, 30000));
         }
         Host.StopPlayback(false);
     }

@@ -4,6 +4,7 @@
 // the baseline's ("ratio"; target at most 1.5).
 #include "storage/datamanager.h"
 #include "storage/stationimport.h"
+#include "support/roundsinturns.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -184,16 +185,7 @@ BENCHMARK(BM_ImportRadioStations)
 
 int main(int argc, char** argv)
 {
-    // The rounds of the two benchmarks in turns, unless the command line says otherwise.
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    if (std::none_of(args.begin(), args.end(), [](const char* arg) {
-            return std::strncmp(arg, "--benchmark_enable_random_interleaving", 38) == 0;
-        }))
-        args.push_back(interleave);
-    int count = int(args.size());
-    args.push_back(nullptr);
-    benchmark::Initialize(&count, args.data());
+    InitializeWithRoundsInTurns(argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     if (!BaselineSeconds.empty() && !ImportSeconds.empty()) {
         const double baseline = Median(BaselineSeconds);

@@ -1,6 +1,7 @@
 // Loading a 3 MB FictionBook 2 book with 30 images and turning its body into HTML, against
 // libxml2 merely parsing the same XML. Prints both times and their ratio (target at most 2).
 #include "books/fb2document.h"
+#include "support/roundsinturns.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -143,16 +144,7 @@ public:
 
 int main(int argc, char** argv)
 {
-    // The rounds of the two benchmarks in turns, unless the command line says otherwise.
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    if (std::none_of(args.begin(), args.end(), [](const char* arg) {
-            return std::strncmp(arg, "--benchmark_enable_random_interleaving", 38) == 0;
-        }))
-        args.push_back(interleave);
-    int count = int(args.size());
-    args.push_back(nullptr);
-    benchmark::Initialize(&count, args.data());
+    InitializeWithRoundsInTurns(argc, argv);
     std::printf("book: %.1f MB, %d images\n", double(Book().Xml.size()) / (1024 * 1024), ImageCount);
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -96,40 +96,36 @@ bool TPloxaItemsList::EraseUnordered(TPloxaCustomItem* item)
     return true;
 }
 
-void TPloxaItemsList::EraseFromNameIndex(TPloxaCustomItem* item)
+namespace {
+// Takes the item's entry out of an index; an item whose key changed while it was listed is
+// found by the item itself.
+template <class TIndex, class TKey>
+void EraseEntryOf(TIndex& index, const TKey& key, const TPloxaCustomItem* item)
 {
-    auto [first, last] = Names->equal_range(item->Name);
+    auto [first, last] = index.equal_range(key);
     for (auto it = first; it != last; ++it) {
         if (it->second == item) {
-            Names->erase(it);
+            index.erase(it);
             return;
         }
     }
-    // Its name changed while it was listed: find the entry by the item itself.
-    for (auto it = Names->begin(); it != Names->end(); ++it) {
+    for (auto it = index.begin(); it != index.end(); ++it) {
         if (it->second == item) {
-            Names->erase(it);
+            index.erase(it);
             return;
         }
     }
 }
+} // namespace
+
+void TPloxaItemsList::EraseFromNameIndex(TPloxaCustomItem* item)
+{
+    EraseEntryOf(*Names, item->Name, item);
+}
 
 void TPloxaItemsList::EraseFromIdIndex(TPloxaCustomItem* item)
 {
-    auto [first, last] = ById->equal_range(item->Id);
-    for (auto it = first; it != last; ++it) {
-        if (it->second == item) {
-            ById->erase(it);
-            return;
-        }
-    }
-    // Its id changed while it was listed: find the entry by the item itself.
-    for (auto it = ById->begin(); it != ById->end(); ++it) {
-        if (it->second == item) {
-            ById->erase(it);
-            return;
-        }
-    }
+    EraseEntryOf(*ById, item->Id, item);
 }
 
 void TPloxaItemsList::AppendUnlocked(TPloxaCustomItem* item)
@@ -152,7 +148,8 @@ bool TPloxaItemsList::Add(TPloxaCustomItem* item)
     return true;
 }
 
-int TPloxaItemsList::AddMany(std::span<TPloxaCustomItem* const> items, std::vector<TPloxaCustomItem*>* refused)
+int TPloxaItemsList::AddMany(std::span<TPloxaCustomItem* const> items,
+                             std::vector<TPloxaCustomItem*>* refused)
 {
     std::lock_guard guard(Mutex);
     IsSorted = false;

@@ -7,6 +7,8 @@
 
 #include "util/nativepath.h"
 
+#include <optional>
+
 QString TPloxaMediaFolder::LastPathComponent(const QString& path)
 {
     qsizetype end = path.size();
@@ -46,7 +48,14 @@ int TPloxaMediaFolder::LoadChildren(int)
     TPloxaObjects& registry = RequireRegistry();
     TDataManager& db = registry.DataManager();
     int count = 0;
-    const bool treePresent = TreeIsPresent();
+    // Asked only when something is missing: it reads the root folder, and usually every file
+    // is there.
+    std::optional<bool> treeFound;
+    const auto treePresent = [&] {
+        if (!treeFound)
+            treeFound = TreeIsPresent();
+        return *treeFound;
+    };
     // One listing of the folder answers for its own files: a stat per file costs more than
     // building the item when thousands load at start.
     TEntryNameSet present;
@@ -69,14 +78,15 @@ int TPloxaMediaFolder::LoadChildren(int)
         const QString name = files.FileNameOf(row);
         if (exists(name))
             files.Take(row, name);
-        else if (treePresent)
+        else if (treePresent())
             vanished.append(TSqlParams{files.IdOf(row)});
     }
     count = files.AddTo(Children);
     // Rows of files gone from disk leave in one pass once the folder's rows are read.
     db.ExecForEach(QStringLiteral("DELETE FROM ploxa_media_file WHERE id = ?"), vanished);
     VanishedFilesRemoved += int(vanished.size());
-    FolderVanished = treePresent && ParentId != 0 && !NativePathExists(FolderPath);
+    // A folder just listed is there.
+    FolderVanished = ParentId != 0 && !listed && treePresent() && !NativePathExists(FolderPath);
     LoadState = 2;
     return count;
 }

@@ -16,6 +16,7 @@
 #include "items/itemkind.h"
 #include "items/ploxaitemslist.h"
 
+#include <QMutex>
 #include <QString>
 #include <QVariant>
 
@@ -92,9 +93,9 @@ public:
     QString NotificationRule;
     QString MatchedRule;
     int RowIndex = -1;
+    int LastSelectedChildId = 0;
     // The decoded icon (a QImage set by the list drawing code) when it is not a true icon file.
     QVariant IconImage;
-    int LastSelectedChildId = 0;
     QString IconUrl;
     double IconCheckDate = 0;
     int IconImageIndex = -1;
@@ -114,10 +115,11 @@ private:
     friend class TPloxaItemsList;
     const EItemKind ItemKind;
     std::atomic<quint8> PendingLoads{0};
-    mutable std::mutex OwnerLock;
-    std::vector<TPloxaItemsList*> Owners;
-    qsizetype UnorderedSlot = -1; // the item's place in AllItems
     // Set under OwnerLock once the destructor has taken Owners: from then on no list accepts
     // the item, so a loader that found it just before cannot publish a pointer about to dangle.
     bool Leaving = false;
+    // A QMutex is a fifth of a std::mutex, and every item has one.
+    mutable QMutex OwnerLock;
+    std::vector<TPloxaItemsList*> Owners;
+    qsizetype UnorderedSlot = -1; // the item's place in AllItems
 };

@@ -7,13 +7,35 @@
 
 TPloxaItemsList::~TPloxaItemsList()
 {
+    TState* state = StateIfAny();
+    if (!state)
+        return;
     // Detach from the items still held so none keeps a dangling owner.
-    std::lock_guard guard(Mutex);
-    for (TPloxaCustomItem* item : std::as_const(List))
-        UnregisterFrom(item);
-    List.clear();
-    ById.reset();
-    Names.reset();
+    {
+        std::lock_guard guard(state->Mutex);
+        for (TPloxaCustomItem* item : std::as_const(state->List))
+            UnregisterFrom(item);
+    }
+    delete state;
+}
+
+TPloxaItemsList::TState& TPloxaItemsList::State() const
+{
+    if (TState* state = StateIfAny())
+        return *state;
+    // Two threads may make one at once: the first to publish wins.
+    auto made = std::make_unique<TState>();
+    TState* expected = nullptr;
+    if (Shared.compare_exchange_strong(expected, made.get(), std::memory_order_acq_rel))
+        return *made.release();
+    return *expected;
+}
+
+const QList<TPloxaCustomItem*>& TPloxaItemsList::Items() const
+{
+    static const QList<TPloxaCustomItem*> None;
+    const TState* state = StateIfAny();
+    return state ? state->List : None;
 }
 
 TPloxaItemsList::ERegistration TPloxaItemsList::RegisterWith(TPloxaCustomItem* item)
@@ -50,12 +72,13 @@ void TPloxaItemsList::UnregisterFrom(TPloxaCustomItem* item)
 
 void TPloxaItemsList::IndexUnlocked(TPloxaCustomItem* item)
 {
-    if (IndexIds && ById)
-        ById->emplace(item->Id, item);
+    TState& state = State();
+    if (IndexIds && state.ById)
+        state.ById->emplace(item->Id, item);
     if (IndexNames) {
-        if (!Names)
-            Names = std::make_unique<TNameIndex>();
-        Names->emplace(item->Name, item);
+        if (!state.Names)
+            state.Names = std::make_unique<TNameIndex>();
+        state.Names->emplace(item->Name, item);
     }
 }
 
@@ -64,34 +87,38 @@ bool TPloxaItemsList::EraseUnlocked(TPloxaCustomItem* item)
     if (Unordered)
         return EraseUnordered(item);
     // Items mostly leave from the end (FreeAll, registry teardown), so search backwards.
-    const qsizetype index = List.lastIndexOf(item);
+    QList<TPloxaCustomItem*>& list = State().List;
+    const qsizetype index = list.lastIndexOf(item);
     if (index < 0)
         return false;
-    List.removeAt(index);
+    list.removeAt(index);
     EraseIndexesOf(item);
     return true;
 }
 
 void TPloxaItemsList::EraseIndexesOf(TPloxaCustomItem* item)
 {
-    if (IndexNames && Names)
+    const TState& state = State();
+    if (IndexNames && state.Names)
         EraseFromNameIndex(item);
-    if (IndexIds && ById)
+    if (IndexIds && state.ById)
         EraseFromIdIndex(item);
 }
 
 bool TPloxaItemsList::EraseUnordered(TPloxaCustomItem* item)
 {
+    TState& state = State();
+    QList<TPloxaCustomItem*>& list = state.List;
     const qsizetype index = item->UnorderedSlot;
-    if (index < 0 || index >= List.size() || List.at(index) != item)
+    if (index < 0 || index >= list.size() || list.at(index) != item)
         return false;
-    TPloxaCustomItem* last = List.takeLast();
+    TPloxaCustomItem* last = list.takeLast();
     if (last != item) {
-        List[index] = last;
+        list[index] = last;
         last->UnorderedSlot = index;
     }
     item->UnorderedSlot = -1;
-    if (IndexIds && ById)
+    if (IndexIds && state.ById)
         EraseFromIdIndex(item);
     return true;
 }
@@ -120,19 +147,20 @@ void EraseEntryOf(TIndex& index, const TKey& key, const TPloxaCustomItem* item)
 
 void TPloxaItemsList::EraseFromNameIndex(TPloxaCustomItem* item)
 {
-    EraseEntryOf(*Names, item->Name, item);
+    EraseEntryOf(*State().Names, item->Name, item);
 }
 
 void TPloxaItemsList::EraseFromIdIndex(TPloxaCustomItem* item)
 {
-    EraseEntryOf(*ById, item->Id, item);
+    EraseEntryOf(*State().ById, item->Id, item);
 }
 
 void TPloxaItemsList::AppendUnlocked(TPloxaCustomItem* item)
 {
+    QList<TPloxaCustomItem*>& list = State().List;
     if (Unordered)
-        item->UnorderedSlot = List.size();
-    List.append(item);
+        item->UnorderedSlot = list.size();
+    list.append(item);
     IndexUnlocked(item);
 }
 
@@ -140,7 +168,7 @@ bool TPloxaItemsList::Add(TPloxaCustomItem* item)
 {
     if (!item)
         return false;
-    std::lock_guard guard(Mutex);
+    std::lock_guard guard(State().Mutex);
     IsSorted = false;
     if (RegisterWith(item) != ERegistration::Added)
         return false;
@@ -151,12 +179,13 @@ bool TPloxaItemsList::Add(TPloxaCustomItem* item)
 int TPloxaItemsList::AddMany(std::span<TPloxaCustomItem* const> items,
                              std::vector<TPloxaCustomItem*>* refused)
 {
-    std::lock_guard guard(Mutex);
+    TState& state = State();
+    std::lock_guard guard(state.Mutex);
     IsSorted = false;
     // Room for all at once: growing item by item reallocates a short list again and again.
     // Not so the hash indexes: a reserve per batch would rehash a big index for every batch,
     // where their own growth doubles.
-    List.reserve(List.size() + qsizetype(items.size()));
+    state.List.reserve(state.List.size() + qsizetype(items.size()));
     int added = 0;
     for (TPloxaCustomItem* item : items) {
         if (!item)
@@ -179,11 +208,15 @@ int TPloxaItemsList::AddMany(std::span<TPloxaCustomItem* const> items,
 
 void TPloxaItemsList::RemoveLiveItems()
 {
-    std::lock_guard guard(Mutex);
+    TState* state = StateIfAny();
+    if (!state)
+        return;
+    QList<TPloxaCustomItem*>& list = state->List;
+    std::lock_guard guard(state->Mutex);
     IsSorted = false;
     qsizetype kept = 0;
-    for (qsizetype index = 0; index < List.size(); ++index) {
-        TPloxaCustomItem* item = List.at(index);
+    for (qsizetype index = 0; index < list.size(); ++index) {
+        TPloxaCustomItem* item = list.at(index);
         bool live = false;
         {
             std::lock_guard owner(item->OwnerLock);
@@ -202,16 +235,17 @@ void TPloxaItemsList::RemoveLiveItems()
         }
         if (Unordered)
             item->UnorderedSlot = kept;
-        List[kept++] = item;
+        list[kept++] = item;
     }
-    List.resize(kept);
+    list.resize(kept);
 }
 
 void TPloxaItemsList::Insert(int index, TPloxaCustomItem* item)
 {
     if (!item)
         return;
-    std::lock_guard guard(Mutex);
+    TState& state = State();
+    std::lock_guard guard(state.Mutex);
     if (Unordered) {
         Add(item); // it has no place to move to
         return;
@@ -224,15 +258,18 @@ void TPloxaItemsList::Insert(int index, TPloxaCustomItem* item)
         IndexUnlocked(item);
         break;
     case ERegistration::AlreadyListed:
-        List.removeAt(List.indexOf(item));
+        state.List.removeAt(state.List.indexOf(item));
         break;
     }
-    List.insert(std::clamp<qsizetype>(index, 0, List.size()), item);
+    state.List.insert(std::clamp<qsizetype>(index, 0, state.List.size()), item);
 }
 
 void TPloxaItemsList::Remove(TPloxaCustomItem* item)
 {
-    std::lock_guard guard(Mutex);
+    TState* state = StateIfAny();
+    if (!state)
+        return;
+    std::lock_guard guard(state->Mutex);
     IsSorted = false;
     if (!item || !HasMember(item))
         return;
@@ -242,7 +279,8 @@ void TPloxaItemsList::Remove(TPloxaCustomItem* item)
 
 void TPloxaItemsList::RemoveDestroyed(TPloxaCustomItem* item)
 {
-    std::lock_guard guard(Mutex);
+    // A list that holds the item has its state.
+    std::lock_guard guard(State().Mutex);
     if (EraseUnlocked(item))
         IsSorted = false;
 }
@@ -251,13 +289,16 @@ void TPloxaItemsList::FreeAll()
 {
     // The lock is not held while an item dies: its destructor takes the locks of its other
     // lists, and holding this one meanwhile would order list locks against each other.
+    TState* state = StateIfAny();
+    if (!state)
+        return;
     for (;;) {
         TPloxaCustomItem* item = nullptr;
         {
-            std::lock_guard guard(Mutex);
-            if (List.isEmpty())
+            std::lock_guard guard(state->Mutex);
+            if (state->List.isEmpty())
                 return;
-            item = List.last();
+            item = state->List.last();
             EraseUnlocked(item);
             UnregisterFrom(item);
         }
@@ -267,27 +308,31 @@ void TPloxaItemsList::FreeAll()
 
 void TPloxaItemsList::BuildIdIndex() const
 {
-    ById = std::make_unique<TIdIndex>();
-    ById->reserve(size_t(List.size()));
-    for (TPloxaCustomItem* item : List)
-        ById->emplace(item->Id, item);
+    TState& state = State();
+    state.ById = std::make_unique<TIdIndex>();
+    state.ById->reserve(size_t(state.List.size()));
+    for (TPloxaCustomItem* item : state.List)
+        state.ById->emplace(item->Id, item);
 }
 
 TPloxaCustomItem* TPloxaItemsList::FindById(int id) const
 {
-    std::lock_guard guard(Mutex);
+    TState* state = StateIfAny();
+    if (!state)
+        return nullptr;
+    std::lock_guard guard(state->Mutex);
     if (IndexIds) {
-        if (!ById)
+        if (!state->ById)
             BuildIdIndex();
-        const auto matches = ById->count(id);
+        const auto matches = state->ById->count(id);
         if (matches == 0)
             return nullptr;
         if (matches == 1) {
-            TPloxaCustomItem* item = ById->find(id)->second;
+            TPloxaCustomItem* item = state->ById->find(id)->second;
             return item->Id == id ? item : nullptr;
         }
     }
-    for (TPloxaCustomItem* item : List) {
+    for (TPloxaCustomItem* item : state->List) {
         if (item->Id == id)
             return item;
     }
@@ -296,14 +341,18 @@ TPloxaCustomItem* TPloxaItemsList::FindById(int id) const
 
 TPloxaCustomItem* TPloxaItemsList::FindByName(const QString& name) const
 {
-    std::lock_guard guard(Mutex);
+    TState* state = StateIfAny();
+    if (!state)
+        return nullptr;
+    std::lock_guard guard(state->Mutex);
+    const QList<TPloxaCustomItem*>& list = state->List;
     if (IndexNames) {
-        if (!Names)
+        if (!state->Names)
             return nullptr;
         TPloxaCustomItem* first = nullptr;
         qsizetype firstIndex = -1;
         // The items of this key only: walking on to the next key would compare names again.
-        const auto [begin, end] = Names->equal_range(name);
+        const auto [begin, end] = state->Names->equal_range(name);
         for (auto it = begin; it != end; ++it) {
             TPloxaCustomItem* candidate = it->second;
             if (candidate->Name != name)
@@ -313,8 +362,8 @@ TPloxaCustomItem* TPloxaItemsList::FindByName(const QString& name) const
             else {
                 // Several items of one name: the first in list order, as the search finds.
                 if (firstIndex < 0)
-                    firstIndex = List.indexOf(first);
-                const qsizetype index = List.indexOf(candidate);
+                    firstIndex = list.indexOf(first);
+                const qsizetype index = list.indexOf(candidate);
                 if (index < firstIndex) {
                     first = candidate;
                     firstIndex = index;
@@ -323,7 +372,7 @@ TPloxaCustomItem* TPloxaItemsList::FindByName(const QString& name) const
         }
         return first;
     }
-    for (TPloxaCustomItem* item : List) {
+    for (TPloxaCustomItem* item : list) {
         if (item->Name == name)
             return item;
     }
@@ -332,7 +381,10 @@ TPloxaCustomItem* TPloxaItemsList::FindByName(const QString& name) const
 
 TPloxaCustomItem* TPloxaItemsList::Find(const TPloxaCustomItem* item) const
 {
-    std::lock_guard guard(Mutex);
+    TState* state = StateIfAny();
+    if (!state)
+        return nullptr;
+    std::lock_guard guard(state->Mutex);
     return item && HasMember(item) ? const_cast<TPloxaCustomItem*>(item) : nullptr;
 }
 
@@ -343,38 +395,57 @@ bool TPloxaItemsList::Contains(const TPloxaCustomItem* item) const
 
 int TPloxaItemsList::IndexOf(const TPloxaCustomItem* item) const
 {
-    std::lock_guard guard(Mutex);
+    TState* state = StateIfAny();
+    if (!state)
+        return -1;
+    std::lock_guard guard(state->Mutex);
     if (!item || !HasMember(item))
         return -1;
-    return int(List.indexOf(const_cast<TPloxaCustomItem*>(item)));
+    return int(state->List.indexOf(const_cast<TPloxaCustomItem*>(item)));
 }
 
 TPloxaCustomItem* TPloxaItemsList::GetAt(int index) const
 {
-    std::lock_guard guard(Mutex);
-    if (index < 0 || index >= List.size())
+    TState* state = StateIfAny();
+    if (!state)
         return nullptr;
-    return List.at(index);
+    std::lock_guard guard(state->Mutex);
+    if (index < 0 || index >= state->List.size())
+        return nullptr;
+    return state->List.at(index);
 }
 
 int TPloxaItemsList::Count() const
 {
-    std::lock_guard guard(Mutex);
-    return int(List.size());
+    TState* state = StateIfAny();
+    if (!state)
+        return 0;
+    std::lock_guard guard(state->Mutex);
+    return int(state->List.size());
 }
 
 QList<TPloxaCustomItem*> TPloxaItemsList::Snapshot() const
 {
-    std::lock_guard guard(Mutex);
+    TState* state = StateIfAny();
+    if (!state)
+        return {};
+    std::lock_guard guard(state->Mutex);
+    const QList<TPloxaCustomItem*>& list = state->List;
     // A copy of its own, not a shared one: with a shared array, this list's next change on
     // another thread decides by an unordered look at the reference count whether it writes
     // the very array the caller is still reading.
-    return QList<TPloxaCustomItem*>(List.cbegin(), List.cend());
+    return QList<TPloxaCustomItem*>(list.cbegin(), list.cend());
 }
 
 void TPloxaItemsList::Sort()
 {
-    std::lock_guard guard(Mutex);
+    TState* state = StateIfAny();
+    if (!state) {
+        IsSorted = true;
+        return;
+    }
+    std::lock_guard guard(state->Mutex);
+    QList<TPloxaCustomItem*>& list = state->List;
     if (IsSorted)
         return;
     const auto before = [](const TPloxaCustomItem* a, const TPloxaCustomItem* b) {
@@ -382,16 +453,16 @@ void TPloxaItemsList::Sort()
     };
     // Pages of articles arrive in order behind the ones loaded before, so the list is mostly
     // in order already; one pass tells, where a sort per page made loading quadratic.
-    if (std::is_sorted(List.begin(), List.end(), before)) {
+    if (std::is_sorted(list.begin(), list.end(), before)) {
         IsSorted = true;
         return;
     }
     // A stable merge sort: CompareItems is not a strict weak order across mixed kinds (articles
     // by date, the rest by name), and a quicksort may then run past the ends of the list.
-    std::stable_sort(List.begin(), List.end(), before);
+    std::stable_sort(list.begin(), list.end(), before);
     if (Unordered) {
-        for (qsizetype index = 0; index < List.size(); ++index)
-            List.at(index)->UnorderedSlot = index;
+        for (qsizetype index = 0; index < list.size(); ++index)
+            list.at(index)->UnorderedSlot = index;
     }
     IsSorted = true;
 }

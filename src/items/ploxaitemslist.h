@@ -71,9 +71,9 @@ public:
     QList<TPloxaCustomItem*> Snapshot() const;
 
     // While locked, the caller may read Items() directly and call any operation of this list.
-    void Lock() const { Mutex.lock(); }
-    void Unlock() const { Mutex.unlock(); }
-    const QList<TPloxaCustomItem*>& Items() const { return List; }
+    void Lock() const { State().Mutex.lock(); }
+    void Unlock() const { Shared.load(std::memory_order_acquire)->Mutex.unlock(); }
+    const QList<TPloxaCustomItem*>& Items() const;
 
     // Sorts with CompareItems unless Sorted; then sets Sorted.
     void Sort();
@@ -113,8 +113,7 @@ private:
     const bool IndexIds;
     const bool IndexNames;
     const bool Unordered;
-    mutable std::recursive_mutex Mutex;
-    QList<TPloxaCustomItem*> List;
+    std::atomic<bool> IsSorted{false};
     // Fills ById from the list on the first FindById.
     void BuildIdIndex() const;
 
@@ -125,7 +124,6 @@ private:
     // item's size decides the allocator's path (a library file past about a kilobyte went
     // the slow way of large blocks).
     using TIdIndex = std::unordered_multimap<int, TPloxaCustomItem*>;
-    mutable std::unique_ptr<TIdIndex> ById;
     // By name. Not a QMultiHash: finding the end of a key's items there walks the empty
     // buckets that follow it.
     // Qt's seeded string hash costs several times the lookup itself; the names are the
@@ -142,8 +140,22 @@ private:
     // name; no table of the names items joined with: a QHash's first block alone is 4 kB, and
     // every view node has such a list.
     using TNameIndex = std::unordered_multimap<QString, TPloxaCustomItem*, TNameHash>;
-    std::unique_ptr<TNameIndex> Names;
-    std::atomic<bool> IsSorted{false};
+
+    // Everything but the settings, made when the list is first locked. Every item carries a
+    // list (its Children) that most never use: a library file, a station, an article. Without
+    // this, those empty lists alone took about a tenth of the memory of a large library.
+    struct TState
+    {
+        std::recursive_mutex Mutex;
+        QList<TPloxaCustomItem*> List;
+        std::unique_ptr<TIdIndex> ById;
+        std::unique_ptr<TNameIndex> Names;
+    };
+    // The state, made now when there is none yet.
+    TState& State() const;
+    // The state when there is one: a list never locked has no members.
+    TState* StateIfAny() const { return Shared.load(std::memory_order_acquire); }
+    mutable std::atomic<TState*> Shared{nullptr};
 };
 
 // Holds a list's lock for a scope.

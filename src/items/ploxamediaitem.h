@@ -7,6 +7,7 @@
 // Song and the radio stream texts) under PlayerTextLock; readers on other threads take it too.
 #include "items/ploxacustomitem.h"
 
+#include <QMutex>
 #include <QStringList>
 
 class TPloxaMediaItem : public TPloxaCustomItem
@@ -53,7 +54,8 @@ public:
     int Genre = 0;
     QString Song;
 
-    mutable std::mutex PlayerTextLock;
+    // A QMutex: a fifth of a std::mutex, in every station, article and library file.
+    mutable QMutex PlayerTextLock;
 };
 
 // A station: a live stream with its language, country and category.

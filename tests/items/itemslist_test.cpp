@@ -4,6 +4,10 @@
 
 #include "items/ploxacustomitem.h"
 
+#include <memory>
+#include <thread>
+#include <vector>
+
 namespace {
 TPloxaCustomItem* NewItem(int id, const QString& name)
 {
@@ -245,4 +249,47 @@ TEST_F(ItemsListTest, AddManyToAllItemsKeepsRemovalsExact)
     delete items[2];
     delete items[3];
     EXPECT_EQ(all.Count(), before);
+}
+
+TEST_F(ItemsListTest, AListNeverFilledAnswersEmptyAndFirstAddsFromManyThreadsAllLand)
+{
+    TPloxaItemsList untouched(true, true);
+    TPloxaCustomItem* outsider = NewItem(7, "x");
+    EXPECT_EQ(untouched.Count(), 0);
+    EXPECT_EQ(untouched.GetAt(0), nullptr);
+    EXPECT_EQ(untouched.FindById(7), nullptr);
+    EXPECT_EQ(untouched.FindByName("x"), nullptr);
+    EXPECT_FALSE(untouched.Contains(outsider));
+    EXPECT_EQ(untouched.IndexOf(outsider), -1);
+    EXPECT_TRUE(untouched.Snapshot().isEmpty());
+    untouched.Remove(outsider);
+    untouched.FreeAll();
+    untouched.Sort();
+    EXPECT_TRUE(untouched.Sorted());
+    {
+        TItemsListLock lock(untouched);
+        EXPECT_TRUE(untouched.Items().isEmpty());
+    }
+
+    // Many threads adding to a list nobody has touched yet: every item lands once.
+    constexpr int ThreadCount = 8;
+    constexpr int PerThread = 50;
+    for (int round = 0; round < 20; ++round) {
+        auto list = std::make_unique<TPloxaItemsList>();
+        std::vector<std::vector<TPloxaCustomItem*>> items(ThreadCount);
+        for (int t = 0; t < ThreadCount; ++t)
+            for (int i = 0; i < PerThread; ++i)
+                items[size_t(t)].push_back(NewItem(t * PerThread + i + 1, "n"));
+        std::vector<std::thread> threads;
+        for (int t = 0; t < ThreadCount; ++t)
+            threads.emplace_back([&, t] {
+                for (TPloxaCustomItem* item : items[size_t(t)])
+                    list->Add(item);
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+        ASSERT_EQ(list->Count(), ThreadCount * PerThread);
+        EXPECT_NE(list->FindById(ThreadCount * PerThread), nullptr);
+        list->FreeAll();
+    }
 }

@@ -119,10 +119,7 @@ private:
 
     // Built on the first FindById and kept up to date from then on: most lists (a view node's
     // files, a category's children) are never searched by id, and a node per member is the
-    // dearest part of joining them.
-    // Both indexes are held by pointer: every item carries a list (its Children), and the
-    // item's size decides the allocator's path (a library file past about a kilobyte went
-    // the slow way of large blocks).
+    // dearest part of joining them. Both indexes are held by pointer and made when needed.
     using TIdIndex = std::unordered_multimap<int, TPloxaCustomItem*>;
     // By name. Not a QMultiHash: finding the end of a key's items there walks the empty
     // buckets that follow it.

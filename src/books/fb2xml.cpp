@@ -73,6 +73,22 @@ void RefuseUnparsedEntityDecl(void* ctx, const xmlChar*, const xmlChar*, const x
     RefuseEntityDecl(ctx, nullptr, 0, nullptr, nullptr, nullptr);
 }
 
+// The book's bytes handed to the parser piece by piece; they outlive the parse.
+struct TMemoryReader
+{
+    const char* Next;
+    const char* End;
+};
+
+int ReadMemory(void* context, char* buffer, int length)
+{
+    auto& reader = *static_cast<TMemoryReader*>(context);
+    const int count = int(qMin<qsizetype>(length, reader.End - reader.Next));
+    memcpy(buffer, reader.Next, size_t(count));
+    reader.Next += count;
+    return count;
+}
+
 // Errors are collected from the context, never printed.
 void IgnoreError(void*, xmlErrorPtr)
 {
@@ -122,10 +138,22 @@ TXmlDocPtr ParseXml(const QByteArray& data, const QByteArray& encoding)
         throw EFB2BookFormatError(QStringLiteral("The book is empty"));
     if (data.size() > INT_MAX)
         throw EFB2BookFormatError(QStringLiteral("The book is too large"));
-    std::unique_ptr<xmlParserCtxt, TParserCtxtFree> ctxt(
-        xmlCreateMemoryParserCtxt(data.constData(), int(data.size())));
+    std::unique_ptr<xmlParserCtxt, TParserCtxtFree> ctxt(xmlNewParserCtxt());
     if (!ctxt)
         throw EFB2BookFormatError(QStringLiteral("Cannot create the XML parser"));
+    // The reader pulls the bytes in small pieces, as from a file: libxml2's memory parsers copy
+    // the whole book into a buffer of their own first, megabytes of fresh memory per book.
+    TMemoryReader reader{data.constData(), data.constData() + data.size()};
+    xmlParserInputBuffer* buffer =
+        xmlParserInputBufferCreateIO(ReadMemory, nullptr, &reader, XML_CHAR_ENCODING_NONE);
+    if (buffer == nullptr)
+        throw EFB2BookFormatError(QStringLiteral("Cannot create the XML parser"));
+    xmlParserInput* input = xmlNewIOInputStream(ctxt.get(), buffer, XML_CHAR_ENCODING_NONE);
+    if (input == nullptr) {
+        xmlFreeParserInputBuffer(buffer);
+        throw EFB2BookFormatError(QStringLiteral("Cannot create the XML parser"));
+    }
+    inputPush(ctxt.get(), input);
     TParseState state;
     ctxt->_private = &state;
     // No XML_PARSE_NOENT (no entity substitution) and no XML_PARSE_DTDLOAD.

@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QVarLengthArray>
 
+#include <ctime>
+
 namespace {
 // Dates are read for every item of every refresh: the words are views into the text, so a
 // date costs no allocation.
@@ -133,6 +135,31 @@ TWords SplitOnBlanksAndCommas(QStringView text)
     return parts;
 }
 
+// The day number of a moment's local wall-clock time, as DayNumberFromDateTime gives it. Qt
+// converts through localtime_r as well, but first has the C library re-read the system's zone
+// (a stat of /etc/localtime) on every call: most of what a feed date cost. Here the zone is
+// re-read at most once a second per thread. Moments outside the plain 32-bit time_t range,
+// where Qt applies rules of its own, still go through Qt.
+double LocalDayNumber(const QDateTime& moment)
+{
+    constexpr qint64 LastSecond = 2145916799; // 2037-12-31 23:59:59 UTC
+    const qint64 msecs = moment.toMSecsSinceEpoch();
+    if (msecs < 0 || msecs / 1000 > LastSecond)
+        return DayNumberFromDateTime(moment);
+    thread_local qint64 zoneReadAt = -1;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    if (now != zoneReadAt) {
+        tzset();
+        zoneReadAt = now;
+    }
+    const time_t seconds = time_t(msecs / 1000);
+    tm local = {};
+    if (localtime_r(&seconds, &local) == nullptr)
+        return DayNumberFromDateTime(moment);
+    return DayNumberFromLocal(QDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday),
+                              QTime(local.tm_hour, local.tm_min, local.tm_sec, int(msecs % 1000)));
+}
+
 // The text ends in a blank, a sign and at least two ASCII digits (" +0300").
 bool EndsWithNumericZone(const QString& text)
 {
@@ -210,7 +237,7 @@ void ReadRfc822Date(const QString& text, TRFC822DateTime& target)
     }
     if (EndsWithNumericZone(trimmed) && date->OffsetSeconds) {
         const QDateTime moment(date->Date, date->Time, Qt::OffsetFromUTC, *date->OffsetSeconds);
-        target.SetDateTime(DayNumberFromDateTime(moment));
+        target.SetDateTime(LocalDayNumber(moment));
     } else {
         target.SetDateTime(DayNumberFromLocal(date->Date, date->Time));
     }

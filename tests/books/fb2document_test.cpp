@@ -269,7 +269,10 @@ TEST_F(FB2DocumentTest, FindsBinariesAndCovers)
 TEST_F(FB2DocumentTest, DecodesEveryEncoding)
 {
     const QString title = QStringLiteral("Война и мир, ёж");
-    const QString body = QStringLiteral("<p>Глава</p>");
+    // Long enough that the reader takes the book in many pieces, some ending inside a letter.
+    QString body;
+    for (int index = 0; index < 3000; ++index)
+        body += QStringLiteral("<p>Глава %1, ёж</p>").arg(index);
     const QString plain = BookXml(title, body, QString(), QString());
     const QString withVersionOnly =
         BookXml(title, body, QString(), QStringLiteral("<?xml version=\"1.0\"?>\n"));

@@ -75,6 +75,45 @@ TEST_F(FeedDates, Rfc822NumericZoneIsConvertedToLocalTimeOthersAreTakenAsWritten
     }
 }
 
+// Zone offsets are converted the way Qt converts a moment to local time, also where summer
+// time starts and ends, before 1970 and after 2037.
+TEST_F(FeedDates, Rfc822ZoneConversionAgreesWithQtAcrossSummerTime)
+{
+    qputenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
+    tzset();
+    const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const struct
+    {
+        const char* text;
+        int seconds;
+    } offsets[] = {{"+0000", 0}, {"+0300", 3 * 3600}, {"-0130", -(3600 + 1800)}};
+    int compared = 0;
+    for (int year : {1950, 1969, 1970, 1996, 2003, 2024, 2037, 2038, 2061})
+        for (int month : {1, 3, 10, 12})
+            for (int day : {1, 25, 26, 27, 28, 29, 30, 31})
+                for (int hour : {0, 1, 2, 3, 23})
+                    for (const auto& offset : offsets) {
+                        const QDate date(year, month, day);
+                        if (!date.isValid())
+                            continue;
+                        const QString text = QStringLiteral("%1 %2 %3 %4:30:15 %5")
+                                                 .arg(day)
+                                                 .arg(QLatin1String(months[month - 1]))
+                                                 .arg(year)
+                                                 .arg(hour, 2, 10, QLatin1Char('0'))
+                                                 .arg(QLatin1String(offset.text));
+                        TRFC822DateTime read;
+                        ReadRfc822Date(text, read);
+                        const QDateTime moment(date, QTime(hour, 30, 15), Qt::OffsetFromUTC, offset.seconds);
+                        ASSERT_EQ(read.DateTime(), DayNumberFromDateTime(moment)) << qPrintable(text);
+                        ++compared;
+                    }
+    EXPECT_GT(compared, 1000);
+    qputenv("TZ", "PLX-5");
+    tzset();
+}
+
 TEST_F(FeedDates, Rfc822TextThatIsNoDateGivesTheCurrentTime)
 {
     for (const char* text : {"", "yesterday", "2008-05-01T10:00:00Z", "Tue, 31 Feb 2003 04:00:00 GMT",

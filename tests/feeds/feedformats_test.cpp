@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QDateTime>
+#include <QStringEncoder>
 
 #include <atomic>
 #include <thread>
@@ -182,6 +183,34 @@ TEST(FeedFormats, LegacyEncodingsAreDecodedFromTheDeclaration)
     EXPECT_EQ(rss.Channel.Required.Title(), QStringLiteral("Grüße aus Köln"));
     ASSERT_EQ(rss.Items.Count(), 1);
     EXPECT_EQ(rss.Items[0].Title, QStringLiteral("Übermäßig schön"));
+}
+
+// Feeds far longer than one piece of the reader, so that pieces end inside characters.
+TEST(FeedFormats, LongFeedsInEveryEncodingKeepEveryCharacter)
+{
+    constexpr int ItemCount = 600;
+    for (const char* encoding : {"utf-8", "windows-1251", "koi8-r", "UTF-16"}) {
+        QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?><rss version=\"2.0\"><channel>"
+                                     "<title>Новости дня</title>")
+                          .arg(QLatin1String(encoding));
+        for (int index = 0; index < ItemCount; ++index)
+            xml += QStringLiteral("<item><title>Ёлка %1 и щука</title><description>Привет, мир %1"
+                                  "</description></item>")
+                       .arg(index);
+        xml += QStringLiteral("</channel></rss>");
+        QStringEncoder encoder(encoding, QStringEncoder::Flag::WriteBom);
+        ASSERT_TRUE(encoder.isValid()) << encoding;
+        const QByteArray bytes = encoder.encode(xml);
+        ASSERT_GT(bytes.size(), 40000) << encoding;
+        TSimpleRSS rss;
+        ASSERT_EQ(ParseError(rss, bytes), "") << encoding;
+        EXPECT_EQ(rss.Channel.Required.Title(), QStringLiteral("Новости дня")) << encoding;
+        ASSERT_EQ(rss.Items.Count(), ItemCount) << encoding;
+        for (int index = 0; index < ItemCount; ++index) {
+            ASSERT_EQ(rss.Items[index].Title, QStringLiteral("Ёлка %1 и щука").arg(index)) << encoding;
+            ASSERT_EQ(rss.Items[index].Description, QStringLiteral("Привет, мир %1").arg(index)) << encoding;
+        }
+    }
 }
 
 TEST(FeedFormats, AParseStartsFromFreshChannelAndItems)

@@ -9,6 +9,7 @@
 #include "util/textutils.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 QString TrimBlanks(const QString& text)
@@ -62,7 +63,10 @@ void TPloxaRSSChannel::LoadFromRow(const TRowSet& row)
 int TPloxaRSSChannel::LoadArticles(const QString& sql, const QVariantList& params, int limit, bool applyRules)
 {
     TPloxaObjects& registry = RequireRegistry();
-    const TKeywordRules rules(applyRules ? NotificationRule : QString());
+    // Pages apply no rules: building an empty rule set still compiles its expression.
+    std::optional<TKeywordRules> rules;
+    if (applyRules)
+        rules.emplace(NotificationRule);
     int count = 0;
     // The pass outlives the batch: the batch's last load still writes to the held articles.
     TLoadPass pass;
@@ -77,7 +81,7 @@ int TPloxaRSSChannel::LoadArticles(const QString& sql, const QVariantList& param
         if (limit > 0 && count >= limit)
             break;
         if (applyRules && !article->Read)
-            article->MatchedRule = rules.MatchArticle(article->Name, article->Description);
+            article->MatchedRule = rules->MatchArticle(article->Name, article->Description);
         if (article->PubDate < OldestLoaded)
             OldestLoaded = article->PubDate;
         added.append(article);

@@ -73,7 +73,10 @@ int TPloxaRSSChannel::LoadArticles(const QString& sql, const QVariantList& param
     // The page's bookmarks come in one query; the articles become children once they carry them.
     TBookmarkBatch bookmarks;
     QList<TPloxaCustomItem*> added;
-    for (TRowSet row = registry.DataManager().OpenQuery(sql, params); !row.Eof(); row.Next()) {
+    // Kept open until the bookmarks are read: a page stops before the end of its rows, so the
+    // bookmarks' query runs in the same read transaction instead of taking the locks again.
+    TRowSet row = registry.DataManager().OpenQuery(sql, params);
+    for (; !row.Eof(); row.Next()) {
         auto* article = pass.FindOrLoad<TPloxaRSSArticle>(registry.FeedArticleList, row);
         if (!article || Children.Contains(article))
             continue;
@@ -87,6 +90,7 @@ int TPloxaRSSChannel::LoadArticles(const QString& sql, const QVariantList& param
         added.append(article);
     }
     bookmarks.Load();
+    row = TRowSet();
     for (TPloxaCustomItem* article : std::as_const(added))
         Children.Add(article);
     return count;

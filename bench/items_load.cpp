@@ -169,6 +169,16 @@ void RunScenario(benchmark::State& state, const char* name, const char* bareSql,
     double bareSeconds = 0;
     double bytesPerItem = 0;
     qint64 items = 0;
+    // One untimed round first. The heap keeps what a load freed, so without it the first
+    // scenario of the run paid for faulting in the memory of its items (some 150 MB for the
+    // articles) and the next one of the same size reused it: the order of the scenarios decided
+    // which of the two article ratios carried that cost.
+    {
+        auto registry = std::make_unique<TPloxaObjects>(*data.Db);
+        load(*registry);
+        registry.reset();
+        BareRead(bareSql);
+    }
     for (auto _ : state) {
         const size_t heapBefore = HeapInUse();
         auto registry = std::make_unique<TPloxaObjects>(*data.Db);

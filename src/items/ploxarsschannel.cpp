@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <span>
 
 namespace {
 QString TrimBlanks(const QString& text)
@@ -73,6 +74,8 @@ int TPloxaRSSChannel::LoadArticles(const QString& sql, const QVariantList& param
     // The page's bookmarks come in one query; the articles become children once they carry them.
     TBookmarkBatch bookmarks;
     QList<TPloxaCustomItem*> added;
+    if (limit > 0)
+        added.reserve(limit);
     // Kept open until the bookmarks are read: a page stops before the end of its rows, so the
     // bookmarks' query runs in the same read transaction instead of taking the locks again.
     TRowSet row = registry.DataManager().OpenQuery(sql, params);
@@ -91,8 +94,8 @@ int TPloxaRSSChannel::LoadArticles(const QString& sql, const QVariantList& param
     }
     bookmarks.Load();
     row = TRowSet();
-    for (TPloxaCustomItem* article : std::as_const(added))
-        Children.Add(article);
+    // In one lock round, with room made once.
+    Children.AddMany(std::span<TPloxaCustomItem* const>(added.constData(), size_t(added.size())));
     return count;
 }
 

@@ -169,6 +169,23 @@ void RunScenario(benchmark::State& state, const char* name, const char* bareSql,
     double bareSeconds = 0;
     double bytesPerItem = 0;
     qint64 items = 0;
+    // One untimed round first. The heap keeps what a load freed, so without it the first
+    // scenario of the run paid for faulting in the memory of its items (some 150 MB for the
+    // articles) and the next one of the same size reused it: the order of the scenarios decided
+    // which of the two article ratios carried that cost.
+    // Its ratio stays on view as first_round_ratio: what a load costs while the heap grows,
+    // which is what the first load of a session pays.
+    double firstRoundRatio = 0;
+    {
+        auto registry = std::make_unique<TPloxaObjects>(*data.Db);
+        TThreadClock timer;
+        load(*registry);
+        const double seconds = timer.seconds();
+        registry.reset();
+        timer.restart();
+        BareRead(bareSql);
+        firstRoundRatio = seconds / timer.seconds();
+    }
     for (auto _ : state) {
         const size_t heapBefore = HeapInUse();
         auto registry = std::make_unique<TPloxaObjects>(*data.Db);
@@ -192,6 +209,7 @@ void RunScenario(benchmark::State& state, const char* name, const char* bareSql,
     state.counters["ratio_to_bare"] = itemSeconds / bareSeconds;
     Ratios.emplace_back(name, itemSeconds / bareSeconds);
     state.counters["heap_bytes_per_item"] = bytesPerItem;
+    state.counters["first_round_ratio"] = firstRoundRatio;
 }
 
 void Stations(benchmark::State& state)

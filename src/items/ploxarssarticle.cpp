@@ -22,10 +22,14 @@ namespace {
 const QString UrlRequired = QStringLiteral("URL Required");
 const QString BookmarksOfArticle = QStringLiteral("SELECT artbkm.*  FROM ploxa_rss_article_bookmark artbkm "
                                                   "WHERE artbkm.article_id = ? ORDER BY artbkm.position");
-// The ids travel as one JSON array, so the statement text stays the same for every batch.
+// The ids travel as one JSON array, so the statement text stays the same for every batch. A
+// join rather than "IN (SELECT ...)": the IN list is an ephemeral table whose page cache is
+// allocated and faulted in afresh for every batch, and a page of articles is a batch. No ORDER
+// BY either (a sorter set up per batch): an article's bookmarks arrive in the index's order,
+// by row id, and its children's stable sort by position then orders them as the sorter did.
 const QString BookmarksOfArticles =
-    QStringLiteral("SELECT artbkm.*  FROM ploxa_rss_article_bookmark artbkm "
-                   "WHERE artbkm.article_id IN (SELECT value FROM json_each(?)) ORDER BY artbkm.position");
+    QStringLiteral("SELECT artbkm.*  FROM json_each(?) ids CROSS JOIN ploxa_rss_article_bookmark artbkm "
+                   "ON artbkm.article_id = ids.value");
 
 thread_local TBookmarkBatch* CurrentBatch = nullptr;
 } // namespace
@@ -63,6 +67,9 @@ void TBookmarkBatch::Load()
     byId.reserve(qsizetype(articles.size()));
     QByteArray ids = "[";
     for (TPloxaRSSArticle* article : articles) {
+        // Each id once: the join, unlike IN, would read an id's bookmarks once per mention.
+        if (byId.contains(article->Id))
+            continue;
         if (ids.size() > 1)
             ids += ',';
         ids += QByteArray::number(article->Id);

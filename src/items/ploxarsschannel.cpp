@@ -9,6 +9,8 @@
 #include "util/textutils.h"
 
 #include <algorithm>
+#include <optional>
+#include <span>
 
 namespace {
 QString TrimBlanks(const QString& text)
@@ -62,14 +64,22 @@ void TPloxaRSSChannel::LoadFromRow(const TRowSet& row)
 int TPloxaRSSChannel::LoadArticles(const QString& sql, const QVariantList& params, int limit, bool applyRules)
 {
     TPloxaObjects& registry = RequireRegistry();
-    const TKeywordRules rules(applyRules ? NotificationRule : QString());
+    // Pages apply no rules: building an empty rule set still compiles its expression.
+    std::optional<TKeywordRules> rules;
+    if (applyRules)
+        rules.emplace(NotificationRule);
     int count = 0;
     // The pass outlives the batch: the batch's last load still writes to the held articles.
     TLoadPass pass;
     // The page's bookmarks come in one query; the articles become children once they carry them.
     TBookmarkBatch bookmarks;
     QList<TPloxaCustomItem*> added;
-    for (TRowSet row = registry.DataManager().OpenQuery(sql, params); !row.Eof(); row.Next()) {
+    if (limit > 0)
+        added.reserve(limit);
+    // Kept open until the bookmarks are read: a page stops before the end of its rows, so the
+    // bookmarks' query runs in the same read transaction instead of taking the locks again.
+    TRowSet row = registry.DataManager().OpenQuery(sql, params);
+    for (; !row.Eof(); row.Next()) {
         auto* article = pass.FindOrLoad<TPloxaRSSArticle>(registry.FeedArticleList, row);
         if (!article || Children.Contains(article))
             continue;
@@ -77,14 +87,15 @@ int TPloxaRSSChannel::LoadArticles(const QString& sql, const QVariantList& param
         if (limit > 0 && count >= limit)
             break;
         if (applyRules && !article->Read)
-            article->MatchedRule = rules.MatchArticle(article->Name, article->Description);
+            article->MatchedRule = rules->MatchArticle(article->Name, article->Description);
         if (article->PubDate < OldestLoaded)
             OldestLoaded = article->PubDate;
         added.append(article);
     }
     bookmarks.Load();
-    for (TPloxaCustomItem* article : std::as_const(added))
-        Children.Add(article);
+    row = TRowSet();
+    // In one lock round, with room made once.
+    Children.AddMany(std::span<TPloxaCustomItem* const>(added.constData(), size_t(added.size())));
     return count;
 }
 

@@ -278,6 +278,32 @@ TEST_F(FeedsTest, EveryLoadedArticleCarriesOnlyItsOwnBookmarks)
     EXPECT_EQ(ChildCount(channel), 35);
 }
 
+// Bookmarks at the same position keep the order they were stored in, whether a page brought
+// the article or the article reloaded them itself.
+TEST_F(FeedsTest, BookmarksAtOnePositionKeepTheirStoredOrder)
+{
+    const int channelId = AddChannel("Ties");
+    const int id = AddArticle(channelId, "Tied marks", 45000);
+    AddArticle(channelId, "Unmarked", 45001);
+    for (const auto& [position, text] : {std::pair{100, "first"}, std::pair{100, "second"},
+                                         std::pair{50, "before"}, std::pair{100, "third"}})
+        Db->Exec("INSERT INTO ploxa_rss_article_bookmark (article_id, position, time_str, description) "
+                 "VALUES (?, ?, '00:00:01', ?)",
+                 {id, position, QString::fromLatin1(text)});
+    const auto texts = [&] {
+        QStringList result;
+        for (TPloxaCustomItem* item : Article(id)->Children.Snapshot())
+            result << static_cast<TPloxaRSSMediaBookmark*>(item)->BookmarkText;
+        return result;
+    };
+    const QStringList expected{"before", "first", "second", "third"};
+    LoadChannel(channelId)->LoadChildren(LoadMode::NextPage);
+    ASSERT_TRUE(Article(id));
+    EXPECT_EQ(texts(), expected);
+    Article(id)->LoadChildren(LoadMode::Details);
+    EXPECT_EQ(texts(), expected);
+}
+
 TEST_F(FeedsTest, CaptionsAndProgressTexts)
 {
     const int channelId = AddChannel("  <i>Tech</i> &amp; more  ");

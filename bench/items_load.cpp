@@ -3,7 +3,7 @@
 // files with their library views. Each iteration measures both in the same run, as CPU time of
 // the one thread both run on, and reports the time per item, the ratio to the bare loop and the
 // heap kept per loaded item; the ratios are printed at the end, one "ratio" line per scenario
-// (target at most 3 each).
+// (target at most 3 each), with the ratio of an untimed first round on a growing heap.
 #include "items/categorysetup.h"
 #include "items/childloading.h"
 #include "items/mediaviews.h"
@@ -139,7 +139,13 @@ qint64 BareRead(const char* sql)
     return rows;
 }
 
-std::vector<std::pair<std::string, double>> Ratios;
+struct TScenarioRatios
+{
+    std::string Name;
+    double Ratio = 0;
+    double FirstRound = 0;
+};
+std::vector<TScenarioRatios> Ratios;
 
 // The CPU time of this thread: the machine is shared, and wall time swings with its load. Both
 // the load and the bare loop run on this thread only.
@@ -207,9 +213,9 @@ void RunScenario(benchmark::State& state, const char* name, const char* bareSql,
     state.counters["ns_per_item"] = itemSeconds / iterations / double(items) * 1e9;
     state.counters["bare_ns_per_row"] = bareSeconds / iterations / double(items) * 1e9;
     state.counters["ratio_to_bare"] = itemSeconds / bareSeconds;
-    Ratios.emplace_back(name, itemSeconds / bareSeconds);
     state.counters["heap_bytes_per_item"] = bytesPerItem;
     state.counters["first_round_ratio"] = firstRoundRatio;
+    Ratios.push_back({name, itemSeconds / bareSeconds, firstRoundRatio});
 }
 
 void Stations(benchmark::State& state)
@@ -283,8 +289,8 @@ void MediaFilesWithViews(benchmark::State& state)
 } // namespace
 
 BENCHMARK(Stations)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-BENCHMARK(ArticlesPageByPage)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
-BENCHMARK(ArticlesAllAtOnce)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(ArticlesPageByPage)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+BENCHMARK(ArticlesAllAtOnce)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 BENCHMARK(MediaFilesWithViews)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 
 int main(int argc, char** argv)
@@ -292,8 +298,11 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     std::printf("\nitem loading against the bare read loop (target at most 3x):\n");
-    for (const auto& [name, ratio] : Ratios)
-        std::printf("%s: ratio %.2f\n", name.c_str(), ratio);
+    // The first round pays for the heap's growth (fresh pages from the system), as the first
+    // load of a session does; the ratio is that of the rounds after it.
+    for (const TScenarioRatios& scenario : Ratios)
+        std::printf("%s: ratio %.2f (first round, heap growing: %.2f)\n", scenario.Name.c_str(), scenario.Ratio,
+                    scenario.FirstRound);
     benchmark::Shutdown();
     return 0;
 }

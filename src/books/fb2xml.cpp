@@ -1,6 +1,7 @@
 #include "books/fb2xml.h"
 
 #include "books/fb2bookformaterror.h"
+#include "util/xmlmemoryreader.h"
 
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
@@ -73,22 +74,6 @@ void RefuseUnparsedEntityDecl(void* ctx, const xmlChar*, const xmlChar*, const x
     RefuseEntityDecl(ctx, nullptr, 0, nullptr, nullptr, nullptr);
 }
 
-// The book's bytes handed to the parser piece by piece; they outlive the parse.
-struct TMemoryReader
-{
-    const char* Next;
-    const char* End;
-};
-
-int ReadMemory(void* context, char* buffer, int length)
-{
-    auto& reader = *static_cast<TMemoryReader*>(context);
-    const int count = int(qMin<qsizetype>(length, reader.End - reader.Next));
-    memcpy(buffer, reader.Next, size_t(count));
-    reader.Next += count;
-    return count;
-}
-
 // Errors are collected from the context, never printed.
 void IgnoreError(void*, xmlErrorPtr)
 {
@@ -143,9 +128,9 @@ TXmlDocPtr ParseXml(const QByteArray& data, const QByteArray& encoding)
         throw EFB2BookFormatError(QStringLiteral("Cannot create the XML parser"));
     // The reader pulls the bytes in small pieces, as from a file: libxml2's memory parsers copy
     // the whole book into a buffer of their own first, megabytes of fresh memory per book.
-    TMemoryReader reader{data.constData(), data.constData() + data.size()};
+    TXmlMemoryReader reader{data.constData(), data.constData() + data.size()};
     xmlParserInputBuffer* buffer =
-        xmlParserInputBufferCreateIO(ReadMemory, nullptr, &reader, XML_CHAR_ENCODING_NONE);
+        xmlParserInputBufferCreateIO(TXmlMemoryReader::Read, nullptr, &reader, XML_CHAR_ENCODING_NONE);
     if (buffer == nullptr)
         throw EFB2BookFormatError(QStringLiteral("Cannot create the XML parser"));
     xmlParserInput* input = xmlNewIOInputStream(ctxt.get(), buffer, XML_CHAR_ENCODING_NONE);

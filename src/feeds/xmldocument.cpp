@@ -1,13 +1,13 @@
 #include "feeds/xmldocument.h"
 
 #include "feeds/feederrors.h"
+#include "util/xmlmemoryreader.h"
 
 #include <QString>
 
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 
-#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -42,22 +42,6 @@ private:
     xmlGenericErrorFunc FHandler;
     void* FContext;
 };
-
-// The document's bytes handed to the parser piece by piece.
-struct TMemoryReader
-{
-    const char* Next;
-    const char* End;
-};
-
-int ReadMemory(void* context, char* buffer, int length)
-{
-    auto& reader = *static_cast<TMemoryReader*>(context);
-    const int count = int(qMin<qsizetype>(length, reader.End - reader.Next));
-    std::memcpy(buffer, reader.Next, size_t(count));
-    reader.Next += count;
-    return count;
-}
 
 QString ErrorText(const xmlError* error)
 {
@@ -98,9 +82,9 @@ void TXmlDocument::Load(const QByteArray& data)
         throw EXMLReaderError(QStringLiteral("XML reader could not be created"));
     // Read in pieces, as from a file: libxml2's memory reader copies the whole document into a
     // buffer of its own first, megabytes of fresh memory for a large feed.
-    TMemoryReader reader{data.constData(), data.constData() + data.size()};
+    TXmlMemoryReader reader{data.constData(), data.constData() + data.size()};
     xmlDocPtr document =
-        xmlCtxtReadIO(context.get(), ReadMemory, nullptr, &reader, nullptr, nullptr, ParseOptions);
+        xmlCtxtReadIO(context.get(), TXmlMemoryReader::Read, nullptr, &reader, nullptr, nullptr, ParseOptions);
     // A parse stopped by a resource limit may still hand back a partial tree: refuse it too.
     const bool failed = !document || !context->wellFormed || context->errNo == XML_ERR_NO_MEMORY ||
                         !xmlDocGetRootElement(document);

@@ -14,9 +14,9 @@
 #include "storage/datamanager.h"
 
 #include <QDir>
-#include <ctime>
 #include <QFile>
 #include <QTemporaryDir>
+#include <ctime>
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -166,54 +166,60 @@ private:
     double Start = 0;
 };
 
-// Runs one scenario: load (timed), then the bare loop (timed), then tears the registry down.
+// One round: the load (timed), the registry torn down, then the bare loop (timed).
+struct TRound
+{
+    double ItemSeconds = 0;
+    double BareSeconds = 0;
+    qint64 Items = 0;
+    double HeapBytesPerItem = 0;
+};
+
+template <class TLoad> TRound MeasureRound(const char* bareSql, TLoad& load)
+{
+    TRound round;
+    const size_t heapBefore = HeapInUse();
+    auto registry = std::make_unique<TPloxaObjects>(*Data().Db);
+    TThreadClock timer;
+    round.Items = load(*registry);
+    round.ItemSeconds = timer.seconds();
+    round.HeapBytesPerItem = double(HeapInUse() - heapBefore) / double(std::max<qint64>(round.Items, 1));
+    registry.reset();
+
+    timer.restart();
+    BareRead(bareSql);
+    round.BareSeconds = timer.seconds();
+    return round;
+}
+
+// Runs one scenario: an untimed round, then the timed ones.
 template <class TLoad>
 void RunScenario(benchmark::State& state, const char* name, const char* bareSql, TLoad load)
 {
-    TBenchData& data = Data();
-    double itemSeconds = 0;
-    double bareSeconds = 0;
-    double bytesPerItem = 0;
-    qint64 items = 0;
     // One untimed round first. The heap keeps what a load freed, so without it the first
     // scenario of the run paid for faulting in the memory of its items (some 150 MB for the
     // articles) and the next one of the same size reused it: the order of the scenarios decided
     // which of the two article ratios carried that cost.
     // Its ratio stays on view as first_round_ratio: what a load costs while the heap grows,
     // which is what the first load of a session pays.
-    double firstRoundRatio = 0;
-    {
-        auto registry = std::make_unique<TPloxaObjects>(*data.Db);
-        TThreadClock timer;
-        load(*registry);
-        const double seconds = timer.seconds();
-        registry.reset();
-        timer.restart();
-        BareRead(bareSql);
-        firstRoundRatio = seconds / timer.seconds();
-    }
+    const TRound first = MeasureRound(bareSql, load);
+    const double firstRoundRatio = first.ItemSeconds / first.BareSeconds;
+    double itemSeconds = 0;
+    double bareSeconds = 0;
+    TRound last;
     for (auto _ : state) {
-        const size_t heapBefore = HeapInUse();
-        auto registry = std::make_unique<TPloxaObjects>(*data.Db);
-        TThreadClock timer;
-        items = load(*registry);
-        const double seconds = timer.seconds();
-        bytesPerItem = double(HeapInUse() - heapBefore) / double(std::max<qint64>(items, 1));
-        registry.reset();
-
-        timer.restart();
-        BareRead(bareSql);
-        const double bare = timer.seconds();
-        state.SetIterationTime(seconds);
-        itemSeconds += seconds;
-        bareSeconds += bare;
+        last = MeasureRound(bareSql, load);
+        state.SetIterationTime(last.ItemSeconds);
+        itemSeconds += last.ItemSeconds;
+        bareSeconds += last.BareSeconds;
     }
     const double iterations = double(state.iterations());
-    state.counters["items"] = double(items);
-    state.counters["ns_per_item"] = itemSeconds / iterations / double(items) * 1e9;
-    state.counters["bare_ns_per_row"] = bareSeconds / iterations / double(items) * 1e9;
+    const double items = double(last.Items);
+    state.counters["items"] = items;
+    state.counters["ns_per_item"] = itemSeconds / iterations / items * 1e9;
+    state.counters["bare_ns_per_row"] = bareSeconds / iterations / items * 1e9;
     state.counters["ratio_to_bare"] = itemSeconds / bareSeconds;
-    state.counters["heap_bytes_per_item"] = bytesPerItem;
+    state.counters["heap_bytes_per_item"] = last.HeapBytesPerItem;
     state.counters["first_round_ratio"] = firstRoundRatio;
     Ratios.push_back({name, itemSeconds / bareSeconds, firstRoundRatio});
 }
@@ -301,8 +307,8 @@ int main(int argc, char** argv)
     // The first round pays for the heap's growth (fresh pages from the system), as the first
     // load of a session does; the ratio is that of the rounds after it.
     for (const TScenarioRatios& scenario : Ratios)
-        std::printf("%s: ratio %.2f (first round, heap growing: %.2f)\n", scenario.Name.c_str(), scenario.Ratio,
-                    scenario.FirstRound);
+        std::printf("%s: ratio %.2f (first round, heap growing: %.2f)\n", scenario.Name.c_str(),
+                    scenario.Ratio, scenario.FirstRound);
     benchmark::Shutdown();
     return 0;
 }
